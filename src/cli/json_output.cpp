@@ -1,0 +1,131 @@
+// The calculation state as one JSON object, and errors as JSON.
+#include "cli/json_output.h"
+
+using nlohmann::json;
+
+std::string date_text(const date_st& d) {
+    if (d.month == 0 && d.day == 0 && d.year == 0) return {};
+    return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+}
+
+namespace {
+
+json date_json(const date_st& d) {
+    const std::string text = date_text(d);
+    return text.empty() ? json(nullptr) : json(text);
+}
+
+template <typename T>
+json slots(const T* array, int used) {
+    json list = json::array();
+    for (int i = 1; i <= used && i < period_slots; ++i) list.push_back(array[i]);
+    return list;
+}
+
+}  // namespace
+
+std::string field_name(int id) {
+    for (const field_option& option : field_options)
+        if (option.id == id) return option.name;
+    switch (id) {
+    case id_step_rates: case id_step_dates: return "step";
+    case id_basis_30_360: return "basis";
+    default: return {};
+    }
+}
+
+json state_json(const calc_state& s) {
+    const bool odd_long_first = s.formula == 9 || s.formula == 17 || s.formula == 19;
+    const int ai_used = odd_long_first ? s.NCF : s.formula == 13 ? s.NCL : 0;
+    const int first_used = odd_long_first ? s.NCF : 0;
+    const int last_used = s.formula >= 13 && s.formula <= 19 ? s.NCL : 0;
+    const int step_used = s.formula == 25 ? s.nc + 1 : 0;
+
+    json j;
+    j["security_name"] = s.security_name;
+    j["security_type"] = s.security_type;
+    j["formula"] = s.formula;
+    j["first_coupon_length"] = s.first_coupon_length;
+    j["last_coupon_length"] = s.last_coupon_length;
+
+    j["A"] = s.A;
+    j["A_municipal"] = s.A_municipal;
+    j["Ai"] = slots(s.Ai, ai_used);
+    j["B"] = s.B;
+    j["DFC"] = s.DFC;
+    j["DFCi"] = slots(s.DFCi, first_used);
+    j["DIM"] = s.DIM;
+    j["DLC"] = s.DLC;
+    j["DLCi"] = slots(s.DLCi, last_used);
+    j["DLQ"] = s.DLQ;
+    j["DSC"] = s.DSC;
+    j["DSCi"] = slots(s.DSCi, s.formula == 13 ? s.NCL : 0);
+    j["DSM"] = s.DSM;
+    j["DSR"] = s.DSR;
+    j["E"] = s.E;
+    j["LQL"] = s.LQL;
+    j["M"] = s.M;
+    j["N"] = s.N;
+    j["NCF"] = s.NCF;
+    j["NCL"] = s.NCL;
+    j["Ni"] = slots(s.Ni, step_used);
+    j["NLFi"] = slots(s.NLFi, first_used);
+    j["NLL"] = s.NLL;
+    j["NLLi"] = slots(s.NLLi, last_used);
+    j["Nq"] = s.Nq;
+    j["Nqf"] = s.Nqf;
+    j["Nql"] = s.Nql;
+
+    j["deal"] = date_json(s.deal);
+    j["issue"] = date_json(s.issue);
+    j["settle"] = date_json(s.settle);
+    j["next_coupon"] = date_json(s.next_coupon);
+    j["previous_coupon"] = date_json(s.previous_coupon);
+    j["final_coupon"] = date_json(s.final_coupon);
+    j["maturity"] = date_json(s.maturity);
+    j["municipal_issue"] = date_json(s.municipal_issue);
+
+    j["P"] = s.P;
+    j["dollar_price"] = s.dollar_price;
+    j["Y"] = s.Y;
+    j["DR"] = s.DR;
+    j["R"] = s.R;
+    j["RV"] = s.RV;
+    j["Ri"] = slots(s.Ri, step_used);
+    j["accrued_interest"] = s.accrued_interest;
+    j["municipal_accrued"] = s.municipal_accrued;
+    j["Y360"] = s.Y360;
+    j["Y_actual_year"] = s.Y_actual_year;
+    j["BEY"] = s.BEY;
+    j["current_yield"] = s.current_yield;
+    j["annual_effective_yield"] = s.annual_effective_yield;
+    j["semi_equiv_yield"] = s.semi_equiv_yield;
+    j["quarterly_equiv_yield"] = s.quarterly_equiv_yield;
+    j["monthly_equiv_yield"] = s.monthly_equiv_yield;
+    j["continuous_equiv_yield"] = s.continuous_equiv_yield;
+    j["pvbp"] = s.pvbp;
+    j["yv8"] = s.yv8;
+    j["yv32"] = s.yv32;
+    j["macaulay_duration"] = s.macaulay_duration;
+    j["modified_duration"] = s.modified_duration;
+    j["duration_vector"] = slots(s.duration_vector, 4);
+    j["convexity_value"] = s.convexity_value;
+    return j;
+}
+
+json error_json(const calc_outcome& outcome) {
+    json e;
+    switch (outcome.kind) {
+    case outcome_kind::input: e["kind"] = "input"; break;
+    case outcome_kind::fatal: e["kind"] = "fatal"; break;
+    default: e["kind"] = "usage"; break;
+    }
+    if (outcome.kind == outcome_kind::input) e["code"] = outcome.code;
+    e["message"] = outcome.message;
+    if (outcome.kind == outcome_kind::input) {
+        e["field"] = outcome.field;
+        const std::string name = field_name(outcome.field);
+        if (!name.empty()) e["field_name"] = name;
+    }
+    return json{{"error", e}};
+}

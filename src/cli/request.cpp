@@ -1,0 +1,241 @@
+// One calculation as the command line and the batch reader ask for it.
+#include "cli/request.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+#include "core/catalogue.h"
+#include "core/driver.h"
+#include "input/form_layout.h"
+#include "input/validation.h"
+
+const field_option field_options[11] = {
+    {"deal", id_deal, 10},
+    {"issue", id_issue, 10},
+    {"settlement", id_settlement, 10},
+    {"next-coupon", id_next_coupon, 10},
+    {"final-coupon", id_final_coupon, 10},
+    {"maturity", id_maturity, 10},
+    {"redemption", id_redemption, 10},
+    {"price", id_target_price, 10},
+    {"yield", id_target_yield, 10},
+    {"discount-rate", id_discount_rate, 10},
+    {"rate", id_annual_rate, 10},
+};
+
+namespace {
+
+constexpr int step_entry_limit = 14;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A form filled from the request: what is shown follows the catalogue, what is checked
+// the catalogue's preselection overridden by the choices.
+class request_form : public form_model {
+public:
+    std::set<int> shown_hidden;   // controls the chosen security hides
+    std::set<int> checked;
+    std::map<int, std::string> texts;
+    std::vector<std::string> rates, dates;
+    int focus = 0;
+
+    bool is_shown(int id) const override { return shown_hidden.count(id) == 0; }
+    bool is_checked(int id) const override { return checked.count(id) != 0; }
+    std::string text(int id) const override {
+        auto it = texts.find(id);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    int list_count(int id) const override {
+        return static_cast<int>(id == id_step_rates ? rates.size() : dates.size());
+    }
+    std::string list_entry(int id, int index) const override {
+        const auto& list = id == id_step_rates ? rates : dates;
+        return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : std::string();
+    }
+    void set_focus(int id) override { focus = id; }
+
+    // Checks `id` and unchecks the rest of its group [first, last].
+    void check(int first, int last, int id) {
+        for (int i = first; i <= last; ++i) checked.erase(i);
+        checked.insert(id);
+    }
+};
+
+class recorded_notices : public notices {
+public:
+    std::string last;
+    void message_box(const std::string& text, const std::string&, notice_icon) override {
+        last = text;
+    }
+    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+};
+
+struct choice_option {
+    const char* name;
+    int first, last;
+    std::vector<std::pair<const char*, int>> values;
+    int shown_by;   // the control whose visibility governs the group
+};
+
+const std::vector<choice_option>& choice_options() {
+    static const std::vector<choice_option> options = {
+        {"basis", 201, 204,
+         {{"30/360", 201}, {"actual/actual", 202}, {"actual/360", 203}, {"actual/365", 204}},
+         id_basis_30_360},
+        {"eom", 211, 212, {{"follows", 211}, {"doesnt-follow", 212}}, id_eom_follows},
+        {"decimals", 221, 223, {{"3", 221}, {"6", 222}, {"7", 223}}, id_decimals_3},
+        {"rounding", 231, 232, {{"round", 231}, {"truncate", 232}}, id_round},
+        {"price-format", 234, 237,
+         {{"decimal", 234}, {"8ths", 235}, {"32nds", 236}, {"64ths", 237}}, id_format_group},
+        {"coupons", 241, 246,
+         {{"1", 241}, {"2", 242}, {"3", 243}, {"4", 244}, {"6", 245}, {"12", 246}},
+         id_coupons_group},
+    };
+    return options;
+}
+
+calc_outcome usage(std::string message) {
+    calc_outcome outcome;
+    outcome.kind = outcome_kind::usage;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+}  // namespace
+
+int calc_outcome::exit_status() const {
+    switch (kind) {
+    case outcome_kind::ok: return 0;
+    case outcome_kind::fatal: return 1;
+    default: return 2;
+    }
+}
+
+std::string calc_outcome::error_text() const {
+    switch (kind) {
+    case outcome_kind::input: return "Error Invalid Input: " + message;
+    case outcome_kind::fatal: return "Fatal Program Error: " + message;
+    case outcome_kind::usage: return message;
+    default: return {};
+    }
+}
+
+int find_security(const std::string& text) {
+    const std::string wanted = lower(text);
+    if (!wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](unsigned char c) {
+            return std::isdigit(c) != 0;
+        })) {
+        if (wanted.size() > 2) return -1;
+        const int number = std::stoi(wanted);
+        return number < security_count ? number : -1;
+    }
+    for (int i = 0; i < security_count; ++i)
+        if (wanted == lower(menu_items[i]) || wanted == lower(names[i])) return i;
+    return -1;
+}
+
+calc_outcome run_request(const calc_request& request, calc_state& s) {
+    const int number = find_security(request.security);
+    if (number < 0) return usage("unknown security: " + request.security);
+
+    // As the menu command does: the number, the name and the class.
+    s.security_number = number;
+    security_control(s, col_name);
+    s.security_type = security_control(s, col_class);
+
+    request_form form;
+    for (const visible_row& row : visible_control) {
+        if (row.id == 9999) break;
+        if (!control_shown(s, row.id)) form.shown_hidden.insert(row.id);
+    }
+    for (int id : default_checked_buttons(s)) form.checked.insert(id);
+
+    for (const auto& [name, value] : request.choices) {
+        if (name == "solve-for") continue;
+        auto option = std::find_if(choice_options().begin(), choice_options().end(),
+                                   [&](const choice_option& o) { return name == o.name; });
+        if (option == choice_options().end()) return usage("unknown choice --" + name);
+        if (!form.is_shown(option->shown_by))
+            return usage("--" + name + " is not an input of " + std::string(s.security_name));
+        const std::string wanted = lower(value);
+        auto chosen = std::find_if(option->values.begin(), option->values.end(),
+                                   [&](const auto& v) { return wanted == v.first; });
+        if (chosen == option->values.end())
+            return usage("--" + name + ": invalid value '" + value + "'");
+        form.check(option->first, option->last, chosen->second);
+    }
+
+    for (const auto& [name, value] : request.fields) {
+        auto option = std::find_if(std::begin(field_options), std::end(field_options),
+                                   [&](const field_option& o) { return name == o.name; });
+        if (option == std::end(field_options)) return usage("unknown field --" + name);
+        if (!form.is_shown(option->id))
+            return usage("--" + name + " is not a field of " + std::string(s.security_name));
+        if (static_cast<int>(value.size()) > option->limit)
+            return usage("--" + name + " holds at most " + std::to_string(option->limit) +
+                         " characters");
+        form.texts[option->id] = value;
+    }
+
+    if (!request.steps.empty() && !form.is_shown(id_steps_group))
+        return usage("--step is not an input of " + std::string(s.security_name));
+    for (const std::string& step : request.steps) {
+        const auto at = step.find('@');
+        if (at == std::string::npos) return usage("--step takes RATE@DATE: " + step);
+        std::string rate = step.substr(0, at), date = step.substr(at + 1);
+        if (rate.size() > step_entry_limit || date.size() > step_entry_limit)
+            return usage("--step entries hold at most 14 characters each");
+        form.rates.push_back(rate);
+        form.dates.push_back(date);
+    }
+    if (form.rates.size() > 10) return usage("at most 10 coupon steps");
+
+    // Solve for: a target price implies the yield, a target yield or discount rate the price.
+    const bool has_price = request.fields.count("price") != 0;
+    const bool has_yield =
+        request.fields.count("yield") != 0 || request.fields.count("discount-rate") != 0;
+    std::string solve_for;
+    if (auto it = request.choices.find("solve-for"); it != request.choices.end()) {
+        solve_for = lower(it->second);
+        if (solve_for != "price" && solve_for != "yield")
+            return usage("--solve-for: invalid value '" + it->second + "'");
+    }
+    if (has_price && has_yield) return usage("give a target price or a target yield, not both");
+    if (solve_for == "price" && has_price) return usage("--price contradicts --solve-for price");
+    if (solve_for == "yield" && has_yield) return usage("a target yield contradicts --solve-for yield");
+    if (solve_for.empty()) solve_for = has_price ? "yield" : has_yield ? "price" : "";
+    if (solve_for.empty()) solve_for = security_control(s, col_solve_for) == 2 ? "yield" : "price";
+    if (solve_for == "price") {
+        form.check(id_solve_price, id_solve_yield, id_solve_price);
+        s.solve_for_price = 1;
+        s.solve_for_yield = 0;
+    } else {
+        form.check(id_solve_price, id_solve_yield, id_solve_yield);
+        s.solve_for_price = 0;
+        s.solve_for_yield = 1;
+    }
+
+    recorded_notices note;
+    calc_outcome outcome;
+    const int error = edit_input(s, form, note);
+    if (error != 0) {
+        outcome.kind = outcome_kind::input;
+        outcome.code = error;
+        outcome.field = form.focus;
+        outcome.message = note.last;
+        return outcome;
+    }
+    try {
+        compute_control(s);
+    } catch (const fatal_error& e) {
+        outcome.kind = outcome_kind::fatal;
+        outcome.message = e.what();
+    }
+    return outcome;
+}

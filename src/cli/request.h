@@ -1,0 +1,45 @@
+// One calculation as the command line and the batch reader ask for it: a security, the
+// texts of its fields and its choices, run through the same validation and driver as the
+// input dialog.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calvorin.h"
+
+// The texts a user would type, by option name ("deal", "settlement", "price", ...), and
+// the choices by option name ("solve-for", "basis", ...).
+struct calc_request {
+    std::string security;
+    std::map<std::string, std::string> fields;
+    std::map<std::string, std::string> choices;
+    std::vector<std::string> steps;   // "RATE@DATE" each
+};
+
+enum class outcome_kind { ok, usage, input, fatal };
+
+struct calc_outcome {
+    outcome_kind kind = outcome_kind::ok;
+    int code = 0;          // the input error code
+    int field = 0;         // the control the validation focused
+    std::string message;   // the message, without its caption
+    int exit_status() const;
+    // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
+    std::string error_text() const;
+};
+
+// A field option and the control it fills, with the longest text that control holds.
+struct field_option {
+    const char* name;
+    int id;
+    int limit;
+};
+extern const field_option field_options[11];
+
+// The security number for a menu item text, a catalogue name (case-insensitive) or a
+// number 0 to 21; -1 when there is none.
+int find_security(const std::string& text);
+
+// Fills the form, validates it and calculates into `s` (a fresh state is expected).
+calc_outcome run_request(const calc_request& request, calc_state& s);

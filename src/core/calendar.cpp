@@ -1,0 +1,67 @@
+// Julian day numbers, leap years, day counts under the four bases, year lengths and
+// coupon period counts.
+#include "core/calendar.h"
+
+#include <cmath>
+
+std::int32_t julday(int mm, int id, int iyyy) {
+    // Gregorian calendar from 15 October 1582 on, Julian calendar before it.
+    constexpr std::int32_t gregorian_start = 15 + 31 * (10 + 12 * 1582);
+    if (iyyy == 0) program_error("JULDAY() error: there is no year zero.");
+    if (iyyy < 0) ++iyyy;
+    int jy, jm;
+    if (mm > 2) {
+        jy = iyyy;
+        jm = mm + 1;
+    } else {
+        jy = iyyy - 1;
+        jm = mm + 13;
+    }
+    auto jul = static_cast<std::int32_t>(std::floor(365.25 * jy) + std::floor(30.6001 * jm) +
+                                         id + 1720995);
+    if (id + 31 * (mm + 12 * iyyy) >= gregorian_start) {
+        const auto ja = static_cast<std::int32_t>(0.01 * jy);
+        jul += 2 - ja + static_cast<std::int32_t>(0.25 * ja);
+    }
+    return jul;
+}
+
+int leap_year(int year) {
+    return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
+}
+
+int count_days(const calc_state& s, date_st date1, date_st date2) {
+    if (s.day_count_basis != 1) return date2.julian - date1.julian;
+
+    // 30/360: the order of these adjustments matters; each sees the ones before it.
+    int day1 = date1.day, month1 = date1.month, year1 = date1.year;
+    int day2 = date2.day, month2 = date2.month, year2 = date2.year;
+    const int last_feb1 = leap_year(year1) ? 29 : 28;
+    const int last_feb2 = leap_year(year2) ? 29 : 28;
+    if (s.eom_rule == 1 && month2 == 2 && day2 == last_feb2 && month1 == 2 && day1 == last_feb1)
+        day2 = 30;
+    if (s.eom_rule == 1 && month1 == 2 && day1 == last_feb1) day1 = 30;
+    if (day2 == 31 && (day1 == 30 || day1 == 31)) day2 = 30;
+    if (day1 == 31) day1 = 30;
+    return 360 * (year2 - year1) + 30 * (month2 - month1) + (day2 - day1);
+}
+
+int days_in_year(const calc_state& s) {
+    // Only the last leap year of the span is looked at.
+    for (int year = s.maturity.year; year >= s.settle.year; --year) {
+        if (!leap_year(year)) continue;
+        const std::int32_t feb29 = julday(2, 29, year);
+        return (feb29 >= s.settle.julian && feb29 <= s.maturity.julian) ? 366 : 365;
+    }
+    return 365;
+}
+
+int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole) {
+    const double periods = static_cast<double>(date2.day - date1.day) / s.E +
+                           (date2.month - date1.month) / (12.0 / s.M) +
+                           (date2.year - date1.year) * s.M;
+    if (!std::isfinite(periods) || std::fabs(periods) > 1e6) return 0;  // no period length
+    int whole_periods = static_cast<int>(periods);
+    if (whole == 1 && whole_periods < periods) ++whole_periods;
+    return whole_periods;
+}

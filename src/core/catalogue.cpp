@@ -1,0 +1,87 @@
+// The security catalogue: 22 kinds of security, their names and 19 attributes each.
+#include "core/catalogue.h"
+
+#include <cstring>
+
+// ORDER SECURITY
+const char* const names[security_count] = {
+    "Treasury Bill",
+    "Commercial Paper",
+    "Banker's Acceptance",
+    "Certificate of Deposit",
+    "Interest Bearing Commercial Paper",
+    "Municipal Interest At Maturity",
+    "Treasury Coupon",
+    "Agency Coupon",
+    "Federal Home Loan Bank Coupon",
+    "Municipal Coupon",
+    "Corporate Coupon",
+    "Medium Term Note",
+    "Treasury Zero Coupon",
+    "Agency Zero Coupon",
+    "Federal Home Loan Bank Zero Coupon",
+    "Municipal Zero Coupon",
+    "Corporate Zero Coupon",
+    "Treasury Stepped Coupon",
+    "Agency Stepped Coupon",
+    "Federal Home Loan Bank Stepped Coupon",
+    "Municipal Stepped Coupon",
+    "Corporate Stepped Coupon",
+};
+
+// ORDER SECURITY
+const char* const menu_items[security_count] = {
+    "Treasury Bill", "Commercial Paper", "Banker's Acceptance",
+    "Certificate of Deposit", "Interest Bearing C.P.", "Municipal At Maturity",
+    "Treasury Coupon", "Agency Coupon", "FHLB Coupon", "Municipal Coupon",
+    "Corporate Coupon", "Medium Term Note",
+    "Treasury Zero", "Agency Zero", "FHLB Zero", "Municipal Zero", "Corporate Zero",
+    "Treasury Stepped", "Agency Stepped", "FHLB Stepped", "Municipal Stepped",
+    "Corporate Stepped",
+};
+
+// ORDER SECURITY
+const char* const menu_popups[security_count] = {
+    "Discount", "Discount", "Discount",
+    "Interest At Maturity", "Interest At Maturity", "Interest At Maturity",
+    "Coupon", "Coupon", "Coupon", "Coupon", "Coupon", "Coupon",
+    "Zero", "Zero", "Zero", "Zero", "Zero",
+    "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon",
+};
+
+// ORDER SECURITY, ORDER COLUMN:
+// class, basis, eom, decimals, rounding, deal, issue, settle, next, final, maturity,
+// steps, coupons, rate, redemption, discount, yield, format, solve for
+const std::int16_t control[security_count][catalogue_columns] = {
+    {1, 3, 1, 7, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
+    {1, 3, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
+    {1, 3, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
+    {2, 3, 1, 6, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
+    {2, 3, 1, 3, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
+    {2, 5, 1, 3, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
+    {3, 2, 1, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {3, 1, 1, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {3, 1, 0, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
+    {4, 2, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
+    {4, 1, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
+    {4, 1, 0, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
+    {4, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
+    {4, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
+    {5, 2, 1, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
+    {5, 1, 1, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
+    {5, 1, 0, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
+    {5, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
+    {5, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
+};
+
+int security_control(calc_state& s, int column) {
+    if (column == col_name) {
+        std::strncpy(s.security_name, names[s.security_number], sizeof s.security_name - 1);
+        s.security_name[sizeof s.security_name - 1] = '\0';
+        return 0;
+    }
+    return control[s.security_number][column];
+}

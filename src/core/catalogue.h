@@ -1,0 +1,26 @@
+// The security catalogue: 22 kinds of security, their names and 19 attributes each.
+#pragma once
+#include "calvorin.h"
+
+constexpr int security_count = 22;
+constexpr int catalogue_columns = 19;
+
+// Catalogue columns (ORDER COLUMN).
+enum catalogue_column : int {
+    col_class = 0, col_basis = 1, col_eom = 2, col_decimals = 3, col_rounding = 4,
+    col_deal = 5, col_issue = 6, col_settle = 7, col_next = 8, col_final = 9,
+    col_maturity = 10, col_steps = 11, col_coupons = 12, col_rate = 13, col_redemption = 14,
+    col_discount = 15, col_yield = 16, col_format = 17, col_solve_for = 18,
+    col_name = 99,
+};
+
+// ORDER SECURITY: the rows of these tables follow security numbers 0 to 21, which are
+// the menu command ids 102 to 123 less 102.
+extern const char* const names[security_count];
+extern const char* const menu_items[security_count];
+extern const char* const menu_popups[security_count];
+extern const std::int16_t control[security_count][catalogue_columns];
+
+// Column 99 copies the name into `security_name` and returns 0; columns 0 to 18 return
+// the attribute of row `security_number`.
+int security_control(calc_state& s, int column);

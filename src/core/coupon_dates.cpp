@@ -1,0 +1,95 @@
+// Coupon date arithmetic: moving by a coupon period, the coupon day under the
+// end-of-month rule, stepping to a target date, checking a coupon date.
+#include "core/coupon_dates.h"
+
+#include "core/calendar.h"
+
+namespace {
+
+int month_length(int month, int year) {
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return leap_year(year) ? 29 : 28;
+    default: return 0;
+    }
+}
+
+// At the end of its month; 28 February counts as the end of February in leap years too.
+bool at_month_end(date_st d) {
+    if (d.month == 2) return d.day == 28 || d.day == 29;
+    const int length = month_length(d.month, d.year);
+    return length != 0 && d.day == length;
+}
+
+int months_per_period(const calc_state& s) { return s.M > 0 ? 12 / s.M : 12; }
+
+}  // namespace
+
+date_st increment_coupon_date(const calc_state& s, date_st date, int sign) {
+    int month = date.month + months_per_period(s) * sign;
+    int year = date.year;
+    if (month > 12) {
+        month -= 12;
+        ++year;
+    } else if (month < 1) {
+        month += 12;
+        --year;
+    }
+    date.month = static_cast<std::int16_t>(month);
+    date.year = static_cast<std::int16_t>(year);
+    return date;
+}
+
+int set_coupon_day(const calc_state& s, date_st date1, date_st date2) {
+    const bool eom = at_month_end(date1);
+    if (s.eom_rule == 1 && eom) return month_length(date2.month, date2.year);
+    if (date1.month == 2 && date2.month != 2 && eom) return 30;
+    switch (date2.month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return date1.day;
+    case 4: case 6: case 9: case 11: return date1.day == 31 ? 30 : date1.day;
+    case 2: {
+        const int last = leap_year(date2.year) ? 29 : 28;
+        return date1.day > last ? last : date1.day;
+    }
+    default: return date2.day;
+    }
+}
+
+date_st next_coupon_period(const calc_state& s, date_st date, int sign) {
+    date_st moved = increment_coupon_date(s, date, sign);
+    moved.day = static_cast<std::int16_t>(set_coupon_day(s, date, moved));
+    moved.julian = julday(moved.month, moved.day, moved.year);
+    return moved;
+}
+
+date_st get_coupon_date(const calc_state& s, date_st reference_date, date_st target_date,
+                        int sign) {
+    // Every stepped date takes its day from the reference, so the schedule does not drift.
+    const date_st reference = reference_date;
+    date_st current = reference_date;
+    auto step = [&](int direction) {
+        current = increment_coupon_date(s, current, direction);
+        current.day = static_cast<std::int16_t>(set_coupon_day(s, reference, current));
+        current.julian = julday(current.month, current.day, current.year);
+    };
+    if (sign == 1) {
+        while (current.julian <= target_date.julian) step(+1);
+    } else if (sign == -1) {
+        while (current.julian >= target_date.julian) step(-1);
+    }
+    return current;
+}
+
+int valid_coupon_date(const calc_state& s, date_st date1, date_st date2) {
+    int valid = 0;
+    const int nmonths = months_per_period(s);
+    if (date1.month != date2.month) {
+        int month = date1.month;
+        const int step = date1.month < date2.month ? nmonths : -nmonths;
+        while (month >= 1 && month <= 12 && month != date2.month) month += step;
+        if (month != date2.month) valid = 1;
+    }
+    if (set_coupon_day(s, date2, date1) != date1.day) valid = 1;
+    return valid;
+}

@@ -1,0 +1,13 @@
+// Coupon date arithmetic: moving by a coupon period, the coupon day under the
+// end-of-month rule, stepping to a target date, checking a coupon date.
+#pragma once
+#include "calvorin.h"
+
+date_st increment_coupon_date(const calc_state& s, date_st date, int sign);
+int set_coupon_day(const calc_state& s, date_st date1, date_st date2);
+date_st get_coupon_date(const calc_state& s, date_st reference_date, date_st target_date,
+                        int sign);
+int valid_coupon_date(const calc_state& s, date_st date1, date_st date2);
+// The date one coupon period after (sign +1) or before (-1) `date`, its day taken from
+// `date` itself and its Julian number filled in.
+date_st next_coupon_period(const calc_state& s, date_st date, int sign);

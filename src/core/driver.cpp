@@ -1,0 +1,95 @@
+// The calculation driver: preparation by class, the pipeline in its fixed order, the
+// price conventions and the municipal accrued interest.
+#include "core/driver.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/formula_selection.h"
+#include "core/short_term_formulas.h"
+#include "core/sscm_variables.h"
+#include "formulas/closed_form_yield.h"
+#include "formulas/equivalent_yields.h"
+#include "formulas/periodic_price.h"
+#include "formulas/price_volatility.h"
+#include "formulas/stepped_coupon.h"
+#include "formulas/yield_solver.h"
+
+void program_error(const char* error_text) { throw fatal_error(error_text); }
+
+void compute_control(calc_state& s) {
+    switch (s.security_type) {
+    case class_discount: s.formula = 2; break;
+    case class_interest_at_maturity: s.formula = 4; break;
+    case class_periodic:
+        periodic_type(s);
+        if (is_municipal(s)) municipal(s);
+        break;
+    case class_zero: zero_type(s); break;
+    case class_stepped:
+        // The typed step rates move up one slot; slot 1 holds the initial rate. This shift
+        // is not idempotent: it runs once on the state read by one validation.
+        for (int i = s.nc; i >= 1; --i) s.Ri[i + 1] = s.Ri[i];
+        s.Ri[1] = s.R;
+        maturity_based_dates(s);
+        s.formula = 25;
+        break;
+    default: break;
+    }
+
+    // The pipeline, in this order; only the last steps apply the price conventions.
+    variable_calc(s);
+    price_calc(s);
+    yield_value(s);
+    equivalent_yields(s);
+    pv_basis_point(s);
+    yield_value_pc(s);
+    duration(s);
+    price_display(s);
+    accrued_display(s);
+}
+
+void price_calc(calc_state& s) {
+    if (s.P != 0.0) return;  // the price is an input
+    switch (s.formula) {
+    case 0: program_error("No price calculation formula assigned");
+    case 2: formula_2(s); break;
+    case 4: formula_4(s); break;
+    case 6: formula_6(s); break;
+    case 7: formula_7(s, s.Y); break;
+    case 8: formula_8(s, s.Y); break;
+    case 9: formula_9(s, s.Y); break;
+    case 11: formula_11(s, s.Y); break;
+    case 13: formula_13(s); break;
+    case 14: formula_14(s, s.Y); break;
+    case 15: formula_15(s, s.Y); break;
+    case 16: formula_16(s, s.Y); break;
+    case 17: formula_17(s, s.Y); break;
+    case 18: formula_18(s, s.Y); break;
+    case 19: formula_19(s, s.Y); break;
+    case 21: formula_21(s); break;
+    case 23: formula_23(s); break;
+    case 25: formula_25(s, s.Y); break;
+    default: program_error("Invalid price calculation formula assigned");
+    }
+}
+
+void price_display(calc_state& s) {
+    // Truncation adds a hundredth of the last decimal unit first, so that a price exact in
+    // decimal but stored a hair below its value keeps its last digit. The scaled price is
+    // formed in 64 bits, so that large prices with many decimals do not overflow.
+    s.dollar_price = s.P;
+    std::int64_t factor = 1;
+    for (int d = 0; d < s.price_accuracy; ++d) factor *= 10;
+    const double intermediate = static_cast<double>(factor) * s.P;
+    const double increment = s.price_rounding == 0 ? 0.5 : 0.01;
+    const double scaled = intermediate + increment;
+    // A price beyond what 64 bits can scale (or no number at all) is left as computed.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) return;
+    const auto i = static_cast<std::int64_t>(scaled);
+    s.P = static_cast<double>(i) / static_cast<double>(factor);
+}
+
+void accrued_display(calc_state& s) {
+    if (s.municipal_accrued != 0.0) s.accrued_interest = s.municipal_accrued;
+}

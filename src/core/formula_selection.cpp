@@ -1,0 +1,95 @@
+// Formula selection and the quasi-coupon schedules of odd first and last periods.
+#include "core/formula_selection.h"
+
+#include <cstring>
+
+#include "core/calendar.h"
+#include "core/coupon_dates.h"
+
+bool is_municipal(const calc_state& s) {
+    return std::strncmp(s.security_name, "Municipal", 9) == 0;
+}
+
+void periodic_type(calc_state& s) {
+    const date_st d1 = next_coupon_period(s, s.issue, +1);
+    if (d1.julian > s.next_coupon.julian) s.first_coupon_length = -1;
+    else if (d1.julian == s.next_coupon.julian) s.first_coupon_length = 0;
+    else s.first_coupon_length = 1;
+
+    if (s.final_coupon.julian == s.maturity.julian) {
+        s.last_coupon_length = 0;
+    } else {
+        const date_st d2 = next_coupon_period(s, s.final_coupon, +1);
+        s.last_coupon_length = d2.julian > s.maturity.julian ? -1 : 1;
+    }
+
+    // Columns: odd short, regular, odd long first period.
+    const int first = s.first_coupon_length + 1;
+    const bool in_last_period = s.issue.julian == s.final_coupon.julian;
+    switch (s.last_coupon_length) {
+    case 1: {
+        static constexpr int long_last[3] = {18, 15, 19};
+        s.formula = in_last_period ? 13 : long_last[first];
+        break;
+    }
+    case -1: {
+        static constexpr int short_last[3] = {16, 14, 17};
+        s.formula = in_last_period ? 11 : short_last[first];
+        break;
+    }
+    default:
+        if (s.first_coupon_length == -1) s.formula = 8;
+        else if (s.first_coupon_length == 1) s.formula = 9;
+        else if (s.next_coupon.julian == s.final_coupon.julian) s.formula = 6;
+        else if (s.next_coupon.julian < s.final_coupon.julian) s.formula = 7;
+        break;
+    }
+}
+
+void maturity_based_dates(calc_state& s) {
+    s.issue = get_coupon_date(s, s.maturity, s.settle, -1);
+    const date_st d = next_coupon_period(s, s.issue, +1);
+    if (d.julian == s.settle.julian) s.issue = s.settle;
+    s.next_coupon = get_coupon_date(s, s.issue, s.settle, +1);
+}
+
+void municipal(calc_state& s) {
+    // Odd coupon periods are set aside: price and yield on the regular schedule counted
+    // back from maturity, accrued interest from the entered date.
+    if (s.formula == 6 || s.formula == 7) return;
+    s.municipal_issue = s.issue;
+    s.final_coupon = s.maturity;
+    maturity_based_dates(s);
+    s.formula = (s.next_coupon.julian == s.final_coupon.julian &&
+                 s.final_coupon.julian == s.maturity.julian)
+                    ? 6
+                    : 7;
+}
+
+void zero_type(calc_state& s) {
+    maturity_based_dates(s);
+    s.E = count_days(s, s.issue, s.next_coupon);
+    s.formula = count_coupon_periods(s, s.settle, s.maturity, 1) > 1 ? 23 : 21;
+}
+
+void schedule_first_coupon(calc_state& s) {
+    date_st d[period_slots];
+    d[0] = s.next_coupon;
+    s.NCF = 0;
+    while (d[s.NCF].julian > s.issue.julian) {
+        ++s.NCF;
+        if (s.NCF > 14) program_error("Quasi-coupon periods in 1st period exceeds max permitted.");
+        d[s.NCF] = next_coupon_period(s, d[s.NCF - 1], -1);
+    }
+    for (int i = 0; i <= s.NCF; ++i) s.first_coupon[i + 1] = d[s.NCF - i];
+}
+
+void schedule_last_coupon(calc_state& s) {
+    s.last_coupon[0] = s.final_coupon;
+    s.NCL = 0;
+    while (s.last_coupon[s.NCL].julian < s.maturity.julian) {
+        ++s.NCL;
+        if (s.NCL > 15) program_error("Quasi-coupon periods in last period exceeds max allowed.");
+        s.last_coupon[s.NCL] = next_coupon_period(s, s.last_coupon[s.NCL - 1], +1);
+    }
+}

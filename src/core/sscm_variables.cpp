@@ -1,0 +1,229 @@
+// The SSCM variables: each computed only for the formulas that use it.
+#include "core/sscm_variables.h"
+
+#include <initializer_list>
+
+#include "core/calendar.h"
+#include "core/coupon_dates.h"
+#include "core/formula_selection.h"
+
+namespace {
+
+bool uses(const calc_state& s, std::initializer_list<int> formulas) {
+    for (int f : formulas)
+        if (s.formula == f) return true;
+    return false;
+}
+
+int cd(const calc_state& s, date_st a, date_st b) { return count_days(s, a, b); }
+int cp(const calc_state& s, date_st a, date_st b, int whole) {
+    return count_coupon_periods(s, a, b, whole);
+}
+const date_st& earlier(const date_st& a, const date_st& b) { return a.julian < b.julian ? a : b; }
+const date_st& later(const date_st& a, const date_st& b) { return a.julian > b.julian ? a : b; }
+
+// The quasi-coupon period of an odd long first period that contains settlement: the
+// smallest index s from 1 whose date lies after settlement.
+int first_after_settlement(const calc_state& s) {
+    for (int i = 1; i <= s.NCF + 1; ++i)
+        if (s.first_coupon[i].julian > s.settle.julian) return i;
+    return s.NCF + 1;
+}
+
+// The largest index from NCF down whose date is not after settlement.
+int last_not_after_settlement(const calc_state& s) {
+    for (int i = s.NCF; i >= 1; --i)
+        if (s.first_coupon[i].julian <= s.settle.julian) return i;
+    return 1;
+}
+
+// The length of a coupon period of a municipal security: that of the 30/360 calendar.
+int municipal_period(const calc_state& s) { return s.M > 0 ? 360 / s.M : 180; }
+
+}  // namespace
+
+void variable_calc(calc_state& s) {
+    if (uses(s, {9, 17, 19})) schedule_first_coupon(s);
+    if (uses(s, {13, 14, 15, 16, 17, 18, 19})) schedule_last_coupon(s);
+    // The order carries dependencies: E before every period count and before DSC; A, Ai and
+    // DFCi before DSC; DIM before DSM; DLCi before DLQ and DSCi; NLLi before LQL; DSC, DLQ
+    // and LQL before Nqf and Nql.
+    variable_A(s);
+    variable_Ai(s);
+    variable_B(s);
+    variable_E(s);
+    variable_DFC(s);
+    variable_DFCi(s);
+    variable_DIM(s);
+    variable_DLC(s);
+    variable_DLCi(s);
+    variable_DLQ(s);
+    variable_DSC(s);
+    variable_DSCi(s);
+    variable_DSM(s);
+    variable_DSR(s);
+    variable_N(s);
+    variable_Ni(s);
+    variable_NLFi(s);
+    variable_NLL(s);
+    variable_NLLi(s);
+    variable_LQL(s);
+    variable_Nq(s);
+    variable_Nqf(s);
+    variable_Nql(s);
+}
+
+void variable_A(calc_state& s) {
+    if (uses(s, {4, 6, 7, 8, 14, 15, 16, 18, 25})) {
+        s.A = cd(s, s.issue, s.settle);
+        if (is_municipal(s) && s.municipal_issue.month != 0 &&
+            s.municipal_issue.julian != s.issue.julian)
+            s.A_municipal = cd(s, s.municipal_issue, s.settle);
+    } else if (s.formula == 11) {
+        s.A = cd(s, s.final_coupon, s.settle);
+    }
+}
+
+void variable_Ai(calc_state& s) {
+    if (uses(s, {9, 17, 19})) {
+        auto clip = [&](const date_st& d) -> const date_st& {
+            if (d.julian < s.issue.julian) return s.issue;
+            if (d.julian > s.settle.julian) return s.settle;
+            return d;
+        };
+        for (int i = 1; i <= s.NCF; ++i)
+            s.Ai[i] = cd(s, clip(s.first_coupon[i]), clip(s.first_coupon[i + 1]));
+    } else if (s.formula == 13) {
+        for (int i = 1; i <= s.NCL; ++i)
+            s.Ai[i] = cd(s, earlier(s.last_coupon[i - 1], s.settle),
+                         earlier(s.last_coupon[i], s.settle));
+    }
+}
+
+void variable_B(calc_state& s) {
+    if (!uses(s, {2, 4})) return;
+    switch (s.day_count_basis) {
+    case 1: case 3: s.B = 360; break;
+    case 4: s.B = 365; break;
+    case 2: s.B = days_in_year(s); break;
+    default: break;
+    }
+}
+
+void variable_E(calc_state& s) {
+    if (uses(s, {6, 7, 14, 15, 21, 23})) {
+        s.E = is_municipal(s) ? municipal_period(s) : cd(s, s.issue, s.next_coupon);
+    } else if (uses(s, {8, 16, 18})) {
+        s.previous_coupon = get_coupon_date(s, s.next_coupon, s.settle, -1);
+        s.E = cd(s, s.previous_coupon, s.next_coupon);
+    } else if (uses(s, {9, 17, 19})) {
+        const int k = first_after_settlement(s);
+        s.E = cd(s, s.first_coupon[k - 1], s.first_coupon[k]);
+    } else if (uses(s, {11, 25})) {
+        s.next_coupon = get_coupon_date(s, s.issue, s.settle, +1);
+        s.E = cd(s, s.issue, s.next_coupon);
+    }
+}
+
+void variable_DFC(calc_state& s) {
+    if (uses(s, {8, 16, 18})) s.DFC = cd(s, s.issue, s.next_coupon);
+}
+
+void variable_DFCi(calc_state& s) {
+    if (!uses(s, {9, 17, 19})) return;
+    for (int i = 1; i <= s.NCF; ++i)
+        s.DFCi[i] = cd(s, later(s.first_coupon[i], s.issue), s.first_coupon[i + 1]);
+}
+
+void variable_DIM(calc_state& s) {
+    if (s.formula == 4) s.DIM = cd(s, s.issue, s.maturity);
+}
+
+void variable_DLC(calc_state& s) {
+    if (uses(s, {11, 14, 16, 17})) s.DLC = cd(s, s.final_coupon, s.maturity);
+}
+
+void variable_DLCi(calc_state& s) {
+    if (!uses(s, {13, 15, 18, 19})) return;
+    for (int i = 1; i <= s.NCL; ++i)
+        s.DLCi[i] = cd(s, s.last_coupon[i - 1], earlier(s.last_coupon[i], s.maturity));
+}
+
+void variable_DLQ(calc_state& s) {
+    if (uses(s, {15, 18, 19})) s.DLQ = s.DLCi[s.NCL];
+}
+
+void variable_DSC(calc_state& s) {
+    if (uses(s, {7, 14, 15, 25})) {
+        s.DSC = s.E - s.A;
+    } else if (uses(s, {8, 16, 18, 23})) {
+        s.DSC = cd(s, s.settle, s.next_coupon);
+    } else if (uses(s, {9, 17, 19})) {
+        const int k = last_not_after_settlement(s);
+        s.DSC = s.DFCi[k] - s.Ai[k];
+    }
+}
+
+void variable_DSCi(calc_state& s) {
+    if (s.formula != 13) return;
+    for (int i = 1; i <= s.NCL; ++i) s.DSCi[i] = s.DLCi[i] - s.Ai[i];
+}
+
+void variable_DSM(calc_state& s) {
+    if (s.formula == 2) s.DSM = cd(s, s.settle, s.maturity);
+    else if (s.formula == 4) s.DSM = s.DIM - s.A;
+}
+
+void variable_DSR(calc_state& s) {
+    if (s.formula == 6) s.DSR = s.E - s.A;
+    else if (uses(s, {11, 21})) s.DSR = cd(s, s.settle, s.maturity);
+}
+
+void variable_N(calc_state& s) {
+    if (uses(s, {7, 8})) s.N = cp(s, s.settle, s.maturity, 1);
+    else if (s.formula == 9) s.N = cp(s, s.next_coupon, s.maturity, 1);
+    else if (uses(s, {14, 15, 16, 18})) s.N = cp(s, s.settle, s.final_coupon, 1);
+    else if (uses(s, {17, 19})) s.N = cp(s, s.next_coupon, s.final_coupon, 1);
+}
+
+void variable_Ni(calc_state& s) {
+    if (s.formula != 25 || s.nc < 1) return;
+    s.Ni[1] = cp(s, s.settle, s.conversion_date[1], 1);
+    for (int i = 2; i <= s.nc; ++i)
+        s.Ni[i] = cp(s, s.conversion_date[i - 1], s.conversion_date[i], 1);
+    s.Ni[s.nc + 1] = cp(s, s.conversion_date[s.nc], s.maturity, 1);
+}
+
+void variable_NLFi(calc_state& s) {
+    if (!uses(s, {9, 17, 19})) return;
+    for (int i = 1; i <= s.NCF; ++i) s.NLFi[i] = cd(s, s.first_coupon[i], s.first_coupon[i + 1]);
+}
+
+void variable_NLL(calc_state& s) {
+    if (uses(s, {14, 16, 17})) s.NLL = cd(s, s.final_coupon, s.last_coupon[s.NCL]);
+}
+
+void variable_NLLi(calc_state& s) {
+    if (!uses(s, {13, 15, 18, 19})) return;
+    for (int i = 1; i <= s.NCL; ++i) s.NLLi[i] = cd(s, s.last_coupon[i - 1], s.last_coupon[i]);
+}
+
+void variable_LQL(calc_state& s) {
+    if (uses(s, {15, 18, 19})) s.LQL = s.NLLi[s.NCL];
+}
+
+void variable_Nq(calc_state& s) {
+    if (s.formula == 23) s.Nq = cp(s, s.settle, s.maturity, 1);
+}
+
+void variable_Nqf(calc_state& s) {
+    if (!uses(s, {9, 17, 19})) return;
+    s.Nqf = cp(s, s.settle, s.next_coupon, 0);
+    if (s.DSC == s.E) --s.Nqf;
+}
+
+void variable_Nql(calc_state& s) {
+    if (!uses(s, {15, 18, 19})) return;
+    s.Nql = cp(s, s.final_coupon, s.maturity, 0);
+    if (s.DLQ == s.LQL) --s.Nql;
+}

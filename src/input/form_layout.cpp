@@ -1,0 +1,54 @@
+// The input form's layout rules shared by every front end: which controls a security
+// shows, and which buttons a fresh form checks.
+#include "input/form_layout.h"
+
+#include "core/catalogue.h"
+
+// ORDER VISIBLE
+const visible_row visible_control[visible_rows] = {
+    {240, 12}, {241, 12}, {242, 12}, {243, 12}, {244, 12}, {245, 12}, {246, 12},
+    {250, 14}, {251, 14},
+    {254, 16}, {255, 16},
+    {256, 15}, {257, 15},
+    {258, 13}, {259, 13},
+    {281, 5}, {261, 5},
+    {282, 6}, {262, 6},
+    {283, 7}, {263, 7},
+    {284, 8}, {264, 8},
+    {285, 9}, {265, 9},
+    {286, 10}, {266, 10},
+    {273, 11}, {271, 11}, {272, 11}, {269, 11}, {270, 11}, {275, 11}, {276, 11},
+    {9999, 9999},
+};
+
+bool control_shown(calc_state& s, int id) {
+    for (const visible_row& row : visible_control) {
+        if (row.id == 9999) break;
+        if (row.id == id) return security_control(s, row.column) != 0;
+    }
+    return true;
+}
+
+std::vector<int> default_checked_buttons(calc_state& s) {
+    std::vector<int> checked;
+    checked.push_back(195 + security_control(s, col_solve_for));
+    const int basis = security_control(s, col_basis);
+    if (basis >= 1 && basis <= 4) checked.push_back(200 + basis);
+    checked.push_back(security_control(s, col_eom) != 0 ? id_eom_follows : id_eom_doesnt_follow);
+    switch (security_control(s, col_decimals)) {
+    case 3: checked.push_back(id_decimals_3); break;
+    case 6: checked.push_back(id_decimals_6); break;
+    case 7: checked.push_back(id_decimals_7); break;
+    default: break;
+    }
+    switch (security_control(s, col_format)) {
+    case 8: checked.push_back(id_format_8ths); break;
+    case 10: checked.push_back(id_format_decimal); break;
+    case 32: checked.push_back(id_format_32nds); break;
+    case 64: checked.push_back(id_format_64ths); break;
+    default: break;
+    }
+    checked.push_back(security_control(s, col_rounding) == 0 ? id_round : id_truncate);
+    checked.push_back(id_coupons_2);
+    return checked;
+}

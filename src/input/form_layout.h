@@ -1,0 +1,22 @@
+// The input form's layout rules shared by every front end: which controls a security
+// shows, and which buttons a fresh form checks.
+#pragma once
+#include <vector>
+
+#include "calvorin.h"
+
+struct visible_row {
+    int id;
+    int column;
+};
+
+// ORDER VISIBLE: control id and the catalogue column that shows it; 9999 ends the table.
+constexpr int visible_rows = 35;
+extern const visible_row visible_control[visible_rows];
+
+// Whether control `id` is shown for the chosen security; controls outside the table always are.
+bool control_shown(calc_state& s, int id);
+
+// The buttons a fresh form checks, from catalogue columns 18, 1, 2, 3, 17 and 4 in that
+// order, then "2" coupons per annum. A basis of 5 checks no basis button.
+std::vector<int> default_checked_buttons(calc_state& s);
