@@ -2,15 +2,9 @@
 #include "cli/text_output.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
-#include "cli/json_output.h"
-
-namespace {
-const char* const report_names[] = {"price-yield", "sscm", "equivalent-yields",
-                                    "volatility", "references", "print"};
-}
+#include "reports/reports.h"
 
 bool is_report_name(const std::string& name) {
     return std::find(std::begin(report_names), std::end(report_names), name) !=
@@ -18,11 +12,12 @@ bool is_report_name(const std::string& name) {
 }
 
 void print_reports(const calc_state& s, const std::vector<std::string>& names, std::ostream& out) {
-    // A short summary until the report builders are wired in.
-    (void)names;
-    char line[128];
-    out << s.security_name << '\n';
-    std::snprintf(line, sizeof line, "Formula: %d\nPrice: %.7f\nYield: %.8f%%\nAccrued: %.5f\n",
-                  s.formula, s.P, s.Y * 100.0, s.accrued_interest);
-    out << line;
+    // Each report is built from line 0, as the display window shows it, and printed a line
+    // per output line with its trailing blanks.
+    auto buffer = std::make_unique<report_buffer>();
+    for (const std::string& name : names) {
+        buffer->line_count = 0;
+        build_named_report(s, *buffer, name);
+        for (int i = 0; i < buffer->line_count; ++i) out << buffer->display[i] << '\n';
+    }
 }
