@@ -102,7 +102,7 @@ int run_command_line(int argc, char** argv) {
     app.add_flag("--json", json, "print the whole calculation state as one JSON object");
     std::vector<std::string> reports;
     app.add_option("--report", reports,
-                   "price-yield|sscm|equivalent-yields|volatility|references|print "
+                   "price-yield|sscm|equivalent-yields|volatility|references|print|cashflows "
                    "(repeatable, in order; default price-yield)");
 
     try {

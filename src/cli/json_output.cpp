@@ -1,6 +1,8 @@
 // The calculation state as one JSON object, and errors as JSON.
 #include "cli/json_output.h"
 
+#include "reports/cash_flows.h"
+
 using nlohmann::json;
 
 std::string date_text(const date_st& d) {
@@ -110,6 +112,16 @@ json state_json(const calc_state& s) {
     j["modified_duration"] = s.modified_duration;
     j["duration_vector"] = slots(s.duration_vector, 4);
     j["convexity_value"] = s.convexity_value;
+
+    json flows = json::array();
+    for (const cash_flow& flow : cash_flows(s)) {
+        flows.push_back({{"date", date_text(flow.date)},
+                         {"periods", flow.periods},
+                         {"amount", flow.amount},
+                         {"discount_factor", flow.discount_factor},
+                         {"present_value", flow.present_value}});
+    }
+    j["cash_flows"] = flows;
     return j;
 }
 

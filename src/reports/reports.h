@@ -12,7 +12,7 @@ void SetCalculationReferenceDisplay(const calc_state& s, report_buffer& r);
 
 // ORDER REPORT: the names the command line accepts, kept in step with build_named_report.
 inline constexpr const char* report_names[] = {
-    "price-yield", "sscm", "equivalent-yields", "volatility", "references", "print",
+    "price-yield", "sscm", "equivalent-yields", "volatility", "references", "print", "cashflows",
 };
 
 // Appends the named report; "print" builds the whole print document from line 0 instead.

@@ -1,0 +1,27 @@
+// The remaining payments of a security from settlement on, each discounted at the yield
+// exactly as the security's own price formula discounts it, and their report.
+#pragma once
+#include <vector>
+
+#include "calvorin.h"
+
+struct cash_flow {
+    date_st date;
+    double periods = 0.0;          // time from settlement, in (quasi-)coupon periods; in years
+                                   // (days over the year's days) for money-market securities
+    double amount = 0.0;           // per 100 of par
+    double discount_factor = 0.0;
+    double present_value = 0.0;
+};
+
+// The payments in date order, at `Y` (at `DR` for a discount security). Empty when the
+// state holds no calculated formula.
+std::vector<cash_flow> cash_flows(const calc_state& s);
+
+// The accrued interest that the price formula subtracted: for a municipal security priced
+// on its regular schedule, that of the schedule rather than the reported one.
+double schedule_accrued_interest(const calc_state& s);
+
+// Appends " ", "CASH FLOWS", " ", a column heading, one line per payment, then the total
+// of the present values and the price before conventions plus accrued interest.
+void SetCashFlowDisplay(const calc_state& s, report_buffer& r);

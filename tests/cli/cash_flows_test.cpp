@@ -1,0 +1,140 @@
+// The cash-flow schedule: its present values add up to the price plus accrued interest for
+// every price formula, and its dates and amounts are those of the security.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/request.h"
+#include "cli/json_output.h"
+#include "core/driver.h"
+#include "reports/cash_flows.h"
+
+namespace {
+
+struct flow_case {
+    const char* security;
+    std::vector<std::pair<const char*, const char*>> fields;
+    std::vector<std::string> steps;
+    int formula;
+};
+
+// Coupon dates in June and December unless a case says otherwise.
+const std::vector<flow_case>& flow_cases() {
+    static const std::vector<flow_case> cases = {
+        {"Treasury Bill", {{"settlement", "1/1/2001"}, {"maturity", "4/2/2001"}, {"redemption", "100"}, {"discount-rate", "5"}}, {}, 2},
+        {"Certificate of Deposit", {{"issue", "1/1/2001"}, {"settlement", "1/31/2001"}, {"maturity", "6/30/2001"}, {"rate", "6"}, {"yield", "5.5"}}, {}, 4},
+        {"Agency Coupon", {{"issue", "6/15/2005"}, {"settlement", "8/15/2005"}, {"next-coupon", "12/15/2005"}, {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"}}, {}, 6},
+        {"Agency Coupon", {{"issue", "12/15/2000"}, {"settlement", "3/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "12/15/2030"}, {"maturity", "12/15/2030"}}, {}, 7},
+        {"Treasury Coupon", {{"issue", "12/15/2000"}, {"settlement", "3/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"}}, {}, 7},
+        {"Agency Coupon", {{"issue", "3/1/2001"}, {"settlement", "4/2/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"}}, {}, 8},
+        {"Agency Coupon", {{"issue", "10/1/2000"}, {"settlement", "2/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"}}, {}, 9},
+        {"Agency Coupon", {{"issue", "6/15/2005"}, {"settlement", "7/1/2005"}, {"next-coupon", "6/15/2005"}, {"final-coupon", "6/15/2005"}, {"maturity", "10/15/2005"}}, {}, 11},
+        {"Agency Coupon", {{"issue", "6/15/2005"}, {"settlement", "8/1/2005"}, {"next-coupon", "6/15/2005"}, {"final-coupon", "6/15/2005"}, {"maturity", "3/15/2006"}}, {}, 13},
+        {"Agency Coupon", {{"issue", "12/15/2000"}, {"settlement", "3/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "10/15/2005"}}, {}, 14},
+        {"Agency Coupon", {{"issue", "12/15/2000"}, {"settlement", "3/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "3/15/2006"}}, {}, 15},
+        {"Agency Coupon", {{"issue", "3/1/2001"}, {"settlement", "4/2/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "10/15/2005"}}, {}, 16},
+        {"Treasury Coupon", {{"issue", "10/1/2000"}, {"settlement", "2/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "10/15/2005"}}, {}, 17},
+        {"Agency Coupon", {{"issue", "3/1/2001"}, {"settlement", "4/2/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "3/15/2006"}}, {}, 18},
+        {"Corporate Coupon", {{"issue", "10/1/2000"}, {"settlement", "2/1/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "6/15/2005"}, {"maturity", "3/15/2006"}}, {}, 19},
+        {"Agency Zero", {{"settlement", "7/1/2005"}, {"maturity", "12/15/2005"}}, {}, 21},
+        {"Treasury Zero", {{"settlement", "3/1/2001"}, {"maturity", "12/15/2030"}}, {}, 23},
+        {"Agency Stepped", {{"settlement", "3/1/2001"}, {"maturity", "12/15/2005"}}, {"9@12/15/2002", "10@6/15/2004"}, 25},
+        {"Municipal Coupon", {{"issue", "3/1/2001"}, {"settlement", "4/2/2001"}, {"next-coupon", "6/15/2001"}, {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"}}, {}, 7},
+    };
+    return cases;
+}
+
+calc_request request_for(const flow_case& c, const char* basis, const char* coupons,
+                         const char* yield) {
+    calc_request request;
+    request.security = c.security;
+    request.fields["deal"] = "1/1/2001";
+    for (const auto& [name, value] : c.fields) request.fields[name] = value;
+    const bool discount = c.formula == 2;
+    if (!discount && c.formula != 4) request.fields["redemption"] = "100";
+    if (c.formula != 2 && c.formula != 21 && c.formula != 23) request.fields.emplace("rate", "8");
+    if (!discount) request.fields.emplace("yield", yield);
+    if (c.formula >= 6) {
+        request.choices["basis"] = basis;
+        request.choices["coupons"] = coupons;
+    }
+    request.steps = c.steps;
+    return request;
+}
+
+}  // namespace
+
+// Every price formula, under two day counts and at a discount and a premium: the payments
+// discounted at the yield add up to the price before conventions plus accrued interest.
+TEST(CashFlows, PresentValuesAddUpToTheFullPrice) {
+    for (const flow_case& c : flow_cases()) {
+        for (const char* basis : {"30/360", "actual/actual"}) {
+            for (const char* yield : {"3.25", "11"}) {
+                const calc_request request = request_for(c, basis, "2", yield);
+                auto s = std::make_unique<calc_state>();
+                const calc_outcome outcome = run_request(request, *s);
+                const std::string where = std::string(c.security) + " formula " +
+                                          std::to_string(c.formula) + " " + basis + " at " +
+                                          yield + "%";
+                ASSERT_EQ(outcome.kind, outcome_kind::ok) << where << ": " << outcome.message;
+                if (c.formula >= 6) {
+                    ASSERT_EQ(s->formula, c.formula) << where;
+                }
+                double total = 0.0;
+                double previous = -1e9;
+                for (const cash_flow& flow : cash_flows(*s)) {
+                    total += flow.present_value;
+                    EXPECT_GT(flow.date.julian, s->settle.julian) << where;
+                    EXPECT_GT(flow.periods, previous) << where;
+                    previous = flow.periods;
+                }
+                // The schedule discounts as the price formula does: at the same yield the
+                // formula's full price is the total.
+                auto repriced = std::make_unique<calc_state>(*s);
+                repriced->P = 0.0;
+                price_calc(*repriced);
+                EXPECT_NEAR(total, repriced->P + schedule_accrued_interest(*repriced), 1e-9)
+                    << where;
+                // Against the price itself the gap is only that of the solved yield.
+                EXPECT_NEAR(total, s->dollar_price + schedule_accrued_interest(*s), 1e-8)
+                    << where;
+            }
+        }
+    }
+}
+
+// A regular bond pays a coupon on every coupon date and the redemption with the last one.
+TEST(CashFlows, RegularBondPaysEveryCouponDate) {
+    calc_request request = request_for(flow_cases()[3], "30/360", "2", "6.5");
+    auto s = std::make_unique<calc_state>();
+    ASSERT_EQ(run_request(request, *s).kind, outcome_kind::ok);
+    const std::vector<cash_flow> flows = cash_flows(*s);
+    ASSERT_EQ(flows.size(), 60u);   // June 2001 to December 2030
+    EXPECT_EQ(date_text(flows.front().date), "6/15/2001");
+    EXPECT_EQ(date_text(flows[1].date), "12/15/2001");
+    EXPECT_EQ(date_text(flows.back().date), "12/15/2030");
+    EXPECT_DOUBLE_EQ(flows.front().amount, 4.0);
+    EXPECT_DOUBLE_EQ(flows.back().amount, 104.0);
+    EXPECT_DOUBLE_EQ(flows.front().periods, 104.0 / 180.0);
+}
+
+// Thirty years paid monthly: 360 payments fit in the report, each line within 54 characters.
+TEST(CashFlows, LongMonthlyScheduleFitsTheReport) {
+    calc_request request = request_for(flow_cases()[3], "30/360", "12", "6.5");
+    request.fields["issue"] = "2/15/2001";
+    request.fields["next-coupon"] = "3/15/2001";
+    request.fields["final-coupon"] = "2/15/2031";
+    request.fields["maturity"] = "2/15/2031";
+    auto s = std::make_unique<calc_state>();
+    ASSERT_EQ(run_request(request, *s).kind, outcome_kind::ok);
+    ASSERT_EQ(cash_flows(*s).size(), 360u);
+    auto r = std::make_unique<report_buffer>();
+    SetCashFlowDisplay(*s, *r);
+    ASSERT_EQ(r->line_count, 4 + 360 + 3);
+    EXPECT_STREQ(r->display[1], "CASH FLOWS");
+    EXPECT_STREQ(r->display[4], " 3/15/2001   0.4667    0.666667 0.99748222    0.664988");
+    for (int i = 0; i < r->line_count; ++i) EXPECT_LE(std::string(r->display[i]).size(), 54u);
+}
