@@ -1,0 +1,51 @@
+// Equivalent yields: money-market yields on 360 days and the actual year and the
+// bond-equivalent yield of discount securities, money-market yields of interest-at-maturity
+// securities, and the current, annual effective and compounding-equivalent yields of the rest.
+#include "formulas/equivalent_yields.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/calendar.h"
+
+namespace {
+
+// Bond-equivalent yield of a discount security beyond half a year: the root of
+// P (1 + BEY/2) (1 + (x - 1/2) BEY) = 100 with x = DSM / ndays. The quadratic becomes linear
+// when its leading term k vanishes (x exactly 1/2), and has no real root when its
+// discriminant is negative: the yield is then a non-number.
+double bond_equivalent_yield(const calc_state& s, int ndays) {
+    const double x = static_cast<double>(s.DSM) / ndays;
+    const double k = 2.0 * s.DSM / ndays - 1.0;
+    const double constant = 1.0 - 1.0 / (s.P / 100.0);
+    if (k == 0.0) return -constant / x;
+    const double discriminant = std::pow(x, 2.0) - k * constant;
+    if (discriminant < 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return (2.0 * std::sqrt(discriminant) + (-2.0 * s.DSM) / ndays) / k;
+}
+
+}  // namespace
+
+void equivalent_yields(calc_state& s) {
+    const int ndays = days_in_year(s);
+    if (s.formula == 2) {
+        const double money_market = s.B - s.DSM * s.DR;
+        s.Y360 = s.B == 360 ? s.Y : 360.0 * s.DR / money_market;
+        s.Y_actual_year = s.B == ndays ? s.Y : ndays * s.DR / money_market;
+        const std::int32_t days = s.maturity.julian - s.settle.julian;
+        if ((days <= 182 && ndays == 365) || (days <= 183 && ndays == 366))
+            s.BEY = s.Y_actual_year;
+        else
+            s.BEY = bond_equivalent_yield(s, ndays);
+    } else if (s.formula == 4) {
+        s.Y360 = s.Y * 360.0 / s.B;
+        s.Y_actual_year = ndays * s.Y / s.B;
+    } else {
+        s.current_yield = s.R * 100.0 / s.P;
+        s.annual_effective_yield = std::pow(1.0 + s.Y / s.M, s.M) - 1.0;
+        s.semi_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 0.5) - 1.0) * 2.0;
+        s.quarterly_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 0.25) - 1.0) * 4.0;
+        s.monthly_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 1.0 / 12.0) - 1.0) * 12.0;
+        s.continuous_equiv_yield = std::log(1.0 + s.annual_effective_yield);
+    }
+}

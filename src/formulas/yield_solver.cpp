@@ -1,0 +1,146 @@
+// The yield step: closed-form yield twins, or bracketing and Brent's method on a root function.
+#include "formulas/yield_solver.h"
+
+#include <cmath>
+
+#include "core/short_term_formulas.h"
+#include "formulas/closed_form_yield.h"
+#include "formulas/periodic_price.h"
+#include "formulas/stepped_coupon.h"
+
+void yield_value(calc_state& s) {
+    s.target_price = s.P;
+    switch (s.formula) {
+    case 0: program_error("No price calculation formula assigned");
+    case 2: formula_1(s); break;
+    case 4: formula_3(s); break;
+    case 6: formula_5(s); break;
+    case 7: yield_calc(s, formula_7); break;
+    case 8: yield_calc(s, formula_8); break;
+    case 9: yield_calc(s, formula_9); break;
+    case 11: formula_10(s); break;
+    case 13: formula_12(s); break;
+    case 14: yield_calc(s, formula_14); break;
+    case 15: yield_calc(s, formula_15); break;
+    case 16: yield_calc(s, formula_16); break;
+    case 17: yield_calc(s, formula_17); break;
+    case 18: yield_calc(s, formula_18); break;
+    case 19: yield_calc(s, formula_19); break;
+    case 21: formula_20(s); break;
+    case 23: formula_22(s); break;
+    case 25: yield_calc(s, formula_25); break;
+    default: program_error("Invalid price calculation formula assigned");
+    }
+}
+
+namespace {
+
+// Root-function evaluations made by this thread's solver, for measurement only.
+thread_local unsigned long evaluations = 0;
+
+double evaluate(calc_state& s, root_function func, double yield) {
+    ++evaluations;
+    return func(s, yield);
+}
+
+}  // namespace
+
+unsigned long root_evaluation_count() { return evaluations; }
+
+// Brackets the yield from 4 % and 7 %, then refines it to 1e-12 with Brent's method.
+void yield_calc(calc_state& s, root_function funcd) {
+    double x1 = 0.04;
+    double x2 = 0.07;
+    const double tol = 1e-12;
+    s.target_price = s.P;
+    const int test = wqzbrac(s, funcd, x1, x2);
+    if (test == 0) program_error("Unable to bracket estimated yield in yield_calc()");
+    s.Y = wqzbrent(s, funcd, x1, x2, tol);
+}
+
+// Widens [x1, x2] geometrically, each time at the end whose difference is smaller in size
+// (the upper end when they are equal), until the root function changes sign; 50 tries. The
+// range of the last widening is not tested again.
+int wqzbrac(calc_state& s, root_function func, double& x1, double& x2) {
+    const double factor = 1.6;
+    const int tries = 50;
+    if (x1 == x2) program_error("Bad initial range in WQZBRAC()");
+    double f1 = evaluate(s, func, x1);
+    double f2 = evaluate(s, func, x2);
+    for (int j = 1; j <= tries; ++j) {
+        if (f1 * f2 < 0.0) return 1;
+        if (std::fabs(f1) < std::fabs(f2)) {
+            x1 += factor * (x1 - x2);
+            f1 = evaluate(s, func, x1);
+        } else {
+            x2 += factor * (x2 - x1);
+            f2 = evaluate(s, func, x2);
+        }
+    }
+    return 0;
+}
+
+// Brent's method: inverse quadratic interpolation safeguarded by bisection, on a range
+// whose ends bracket a root; at most 100 iterations.
+double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol) {
+    const int max_iterations = 100;
+    const double relative = 6e-12;
+    double a = x1, b = x2, c = x2, d = 0.0, e = 0.0;
+    double fa = evaluate(s, func, a);
+    double fb = evaluate(s, func, b);
+    if (fa * fb > 0.0) program_error("Root must be bracketed in WQZBRENT");
+    double fc = fb;
+    for (int iter = 1; iter <= max_iterations; ++iter) {
+        if (fb * fc > 0.0) {
+            c = a;
+            fc = fa;
+            e = d = b - a;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {   // b becomes the best estimate
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tol1 = relative * std::fabs(b) + 0.5 * tol;
+        const double xm = 0.5 * (c - b);
+        if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
+        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+            double p, q, r;
+            const double s_ratio = fb / fa;
+            if (a == c) {   // secant
+                p = 2.0 * xm * s_ratio;
+                q = 1.0 - s_ratio;
+            } else {        // inverse quadratic
+                q = fa / fc;
+                r = fb / fc;
+                p = s_ratio * (2.0 * xm * q * (q - r) - (b - a) * (r - 1.0));
+                q = (q - 1.0) * (r - 1.0) * (s_ratio - 1.0);
+            }
+            if (p > 0.0) q = -q;
+            p = std::fabs(p);
+            const double min1 = 3.0 * xm * q - std::fabs(tol1 * q);
+            const double min2 = std::fabs(e * q);
+            if (2.0 * p < (min1 < min2 ? min1 : min2)) {
+                e = d;
+                d = p / q;
+            } else {
+                d = xm;
+                e = d;
+            }
+        } else {
+            d = xm;
+            e = d;
+        }
+        a = b;
+        fa = fb;
+        if (std::fabs(d) > tol1)
+            b += d;
+        else
+            b += (xm > 0.0 ? std::fabs(tol1) : -std::fabs(tol1));
+        fb = evaluate(s, func, b);
+    }
+    program_error("Maximum number of iterations exceeded in WQZBRENT");
+}

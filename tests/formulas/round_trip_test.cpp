@@ -1,0 +1,175 @@
+// Price from a yield and back: every formula, over maturities, frequencies, day-count
+// bases, discounts and premiums, through the whole calculation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "formula_fixtures.h"
+
+using fixtures::add_months;
+using fixtures::make_date;
+using fixtures::security;
+
+namespace {
+
+// The shapes of security the sweep builds, each with the price formula it must select.
+enum class shape {
+    regular, final_period, short_first, long_first, long_first_early, short_last_only,
+    long_last_only, short_last, long_last, short_first_short_last, long_first_short_last,
+    short_first_long_last, long_first_long_last, zero_long, zero_short, stepped,
+    municipal_odd_first, discount, at_maturity,
+};
+
+struct shape_row {
+    shape kind;
+    const char* label;
+    int formula;
+};
+
+const shape_row shapes[] = {
+    {shape::regular, "regular", 7},
+    {shape::final_period, "final regular period", 6},
+    {shape::short_first, "odd short first", 8},
+    {shape::long_first, "odd long first", 9},
+    {shape::long_first_early, "odd long first, settled in its first quasi period", 9},
+    {shape::short_last_only, "settled in an odd short last period", 11},
+    {shape::long_last_only, "settled in an odd long last period", 13},
+    {shape::short_last, "odd short last", 14},
+    {shape::long_last, "odd long last", 15},
+    {shape::short_first_short_last, "odd short first and last", 16},
+    {shape::long_first_short_last, "odd long first, short last", 17},
+    {shape::short_first_long_last, "odd short first, long last", 18},
+    {shape::long_first_long_last, "odd long first and last", 19},
+    {shape::zero_long, "zero coupon", 23},
+    {shape::zero_short, "zero coupon within a period", 21},
+    {shape::stepped, "stepped coupon, three rates", 25},
+    {shape::municipal_odd_first, "municipal with an odd first period", 7},
+    {shape::discount, "discount", 2},
+    {shape::at_maturity, "interest at maturity", 4},
+};
+
+date_st with_day(date_st d, int day) { return make_date(d.month, day, d.year); }
+
+// Builds a security of the shape. Coupons fall on the 15th; C0 is the coupon date before
+// settlement and C1 the one after; settlement is on the 28th, part-way into the period.
+security build(const shape_row& row, int M, int basis, int years) {
+    const int p = 12 / M;
+    const date_st base = make_date(11, 15, 2009);
+    const date_st C0 = base;
+    const date_st C1 = add_months(C0, p);
+    const date_st settle = with_day(add_months(C0, (p - 1) / 2), 28);
+    // Regular schedule to maturity, `years` years on (at least two periods after C0).
+    const date_st maturity = add_months(C0, std::max(12 * years, 2 * p));
+    const date_st final_coupon = add_months(maturity, -p);   // before an odd last period
+    const date_st short_end = with_day(maturity, 1);         // a little short of a period
+    const date_st long_end = with_day(add_months(maturity, p), 5);   // nearly two periods
+
+    security b;
+    b.label = row.label;
+    b.M = M;
+    b.basis = basis;
+    b.R = 0.06;
+    b.issue = C0;
+    b.settle = settle;
+    b.next = C1;
+    b.final_coupon = maturity;
+    b.maturity = maturity;
+
+    const date_st short_dated = with_day(C0, 25);
+    const date_st long_dated = with_day(add_months(C0, -p), 25);
+    switch (row.kind) {
+    case shape::regular: break;
+    case shape::final_period: b.final_coupon = b.maturity = C1; break;
+    case shape::short_first: b.issue = short_dated; break;
+    case shape::long_first: b.issue = long_dated; break;
+    case shape::long_first_early:
+        b.issue = with_day(add_months(C0, -2 * p), 25);
+        b.settle = with_day(add_months(C0, -2 * p), 28);
+        break;
+    case shape::short_last_only:
+    case shape::long_last_only: {
+        // Settlement after the final coupon date, in the last period.
+        const date_st F = C0;
+        b.issue = b.final_coupon = F;
+        b.maturity = row.kind == shape::short_last_only ? with_day(add_months(F, p), 1)
+                                                         : with_day(add_months(F, 2 * p), 5);
+        b.next = b.maturity;
+        break;
+    }
+    case shape::short_last: b.final_coupon = final_coupon; b.maturity = short_end; break;
+    case shape::long_last: b.final_coupon = final_coupon; b.maturity = long_end; break;
+    case shape::short_first_short_last:
+        b.issue = short_dated; b.final_coupon = final_coupon; b.maturity = short_end;
+        break;
+    case shape::long_first_short_last:
+        b.issue = long_dated; b.final_coupon = final_coupon; b.maturity = short_end;
+        break;
+    case shape::short_first_long_last:
+        b.issue = short_dated; b.final_coupon = final_coupon; b.maturity = long_end;
+        break;
+    case shape::long_first_long_last:
+        b.issue = long_dated; b.final_coupon = final_coupon; b.maturity = long_end;
+        break;
+    case shape::zero_long:
+        b.type = class_zero; b.name = "Corporate Zero Coupon"; b.R = 0.0;
+        break;
+    case shape::zero_short:
+        b.type = class_zero; b.name = "Corporate Zero Coupon"; b.R = 0.0;
+        b.maturity = C1;
+        break;
+    case shape::stepped: {
+        b.type = class_stepped; b.name = "Agency Stepped Coupon"; b.R = 0.04;
+        const int periods = std::max(12 * years, 2 * p) / p;   // from C0 to maturity
+        b.nc = 2;
+        b.step_rates[1] = 0.055;
+        b.step_rates[2] = 0.07;
+        b.step_dates[1] = add_months(C0, p * std::max(1, periods / 3));
+        b.step_dates[2] = add_months(C0, p * std::max(1, 2 * periods / 3));
+        break;
+    }
+    case shape::municipal_odd_first:
+        b.name = "Municipal Coupon"; b.issue = short_dated;
+        break;
+    case shape::discount:
+        // Three months, or ten (beyond half a year, where the bond-equivalent yield changes rule).
+        b.type = class_discount; b.name = "Treasury Bill"; b.R = 0.0;
+        b.maturity = add_months(settle, years > 1 ? 10 : 3);
+        break;
+    case shape::at_maturity:
+        b.type = class_interest_at_maturity; b.name = "Certificate of Deposit";
+        b.issue = add_months(settle, -4);
+        b.maturity = add_months(settle, years > 1 ? 10 : 3);
+        break;
+    }
+    return b;
+}
+
+}  // namespace
+
+// Yields below 4 % widen the bracket downwards, above 7 % upwards; 6 % coupons make the
+// first two premiums and the last two discounts.
+TEST(RoundTrip, PriceFromYieldGivesTheYieldBack) {
+    const int frequencies[] = {1, 2, 3, 4, 6, 12};
+    const double yields[] = {0.005, 0.045, 0.085, 0.20};
+    for (const shape_row& row : shapes) {
+        for (int M : frequencies) {
+            for (int basis = 1; basis <= 4; ++basis) {
+                for (int years : {1, 30}) {
+                    const security b = build(row, M, basis, years);
+                    for (double y : yields) {
+                        const std::string where = fixtures::describe(b) + " yield " + std::to_string(y);
+                        const calc_state priced = fixtures::price_from_yield(b, y);
+                        ASSERT_EQ(priced.formula, row.formula) << where;
+                        const calc_state solved = fixtures::yield_from_price(b, priced.dollar_price);
+                        const double back = b.type == class_discount ? solved.DR : solved.Y;
+                        EXPECT_NEAR(back, y, 1e-10) << where << " price " << priced.dollar_price;
+                        EXPECT_GT(priced.pvbp, 0.0) << where;
+                        EXPECT_GT(priced.yv8, 0.0) << where;
+                        EXPECT_GT(priced.yv32, 0.0) << where;
+                    }
+                }
+            }
+        }
+    }
+}
