@@ -140,7 +140,7 @@ int find_security(const std::string& text) {
     return -1;
 }
 
-calc_outcome run_request(const calc_request& request, calc_state& s) {
+calc_outcome validate_request(const calc_request& request, calc_state& s) {
     const int number = find_security(request.security);
     if (number < 0) return usage("unknown security: " + request.security);
 
@@ -229,8 +229,13 @@ calc_outcome run_request(const calc_request& request, calc_state& s) {
         outcome.code = error;
         outcome.field = form.focus;
         outcome.message = note.last;
-        return outcome;
     }
+    return outcome;
+}
+
+calc_outcome run_request(const calc_request& request, calc_state& s) {
+    calc_outcome outcome = validate_request(request, s);
+    if (outcome.kind != outcome_kind::ok) return outcome;
     try {
         compute_control(s);
     } catch (const fatal_error& e) {

@@ -41,5 +41,8 @@ extern const field_option field_options[11];
 // number 0 to 21; -1 when there is none.
 int find_security(const std::string& text);
 
+// Fills the form and validates it into `s` (a fresh state is expected), without calculating.
+calc_outcome validate_request(const calc_request& request, calc_state& s);
+
 // Fills the form, validates it and calculates into `s` (a fresh state is expected).
 calc_outcome run_request(const calc_request& request, calc_state& s);

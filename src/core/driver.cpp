@@ -38,6 +38,7 @@ void compute_control(calc_state& s) {
     }
 
     // The pipeline, in this order; only the last steps apply the price conventions.
+    const price_memo_scope memo(s);
     variable_calc(s);
     price_calc(s);
     yield_value(s);

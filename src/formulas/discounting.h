@@ -20,6 +20,48 @@ inline double discount(const calc_state& s, double yield, double periods) {
     return 1.0 / std::pow(1.0 + yield / s.M, periods);
 }
 
+// Discount factors at one trial yield, from the logarithm of one period's growth, so that
+// each factor is one exponential and a run of coupons one closed-form sum instead of a power
+// per payment. Agrees with the power-per-payment form to far better than 1e-12 relative.
+struct discounter {
+    double g;   // y/M, the growth of one period less 1
+    double L;   // log(1 + y/M)
+
+    discounter(const calc_state& s, double yield) : g(yield / s.M), L(std::log1p(yield / s.M)) {}
+
+    // One unit discounted over `periods` coupon periods: (1 + y/M)^-periods.
+    double factor(double periods) const { return std::exp(-periods * L); }
+
+    // A run of n payments of one unit, one period apart, the first `first` periods away.
+    struct run_values {
+        double sum;     // their present value
+        double start;   // the factor of the first payment's time
+        double end;     // the factor of the last payment's time (first + n - 1 periods)
+    };
+
+    // The sum is v^first (1 - v^n) / (1 - v) with 1 - v = g / (1 + g). v^n comes from one
+    // exponential, taken as expm1 where it is near 1 so that 1 - v^n keeps its digits.
+    run_values run(double first, int n) const {
+        const double start = factor(first);
+        if (n < 0) return {0.0, start, factor(first + (n - 1))};
+        const double x = n * L;
+        double vn, one_less_vn;
+        if (std::fabs(x) > 0.5) {
+            vn = std::exp(-x);
+            one_less_vn = 1.0 - vn;
+        } else {
+            const double e = std::expm1(-x);
+            vn = 1.0 + e;
+            one_less_vn = -e;
+        }
+        const double annuity = g == 0.0 ? n : one_less_vn * (1.0 + g) / g;
+        return {start * annuity, start, start * vn * (1.0 + g)};
+    }
+
+    // Payments of one unit at periods first .. first + n - 1.
+    double stream(double first, int n) const { return n < 1 ? 0.0 : run(first, n).sum; }
+};
+
 // Caps a computed price at `unbounded_price`; an overflow (infinite or undefined) caps too,
 // so near -M the difference never turns into a non-number.
 inline double bounded_price(double price) {

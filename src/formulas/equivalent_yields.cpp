@@ -43,8 +43,10 @@ void equivalent_yields(calc_state& s) {
     } else {
         s.current_yield = s.R * 100.0 / s.P;
         s.annual_effective_yield = std::pow(1.0 + s.Y / s.M, s.M) - 1.0;
-        s.semi_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 0.5) - 1.0) * 2.0;
-        s.quarterly_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 0.25) - 1.0) * 4.0;
+        // Square roots for the powers 1/2 and 1/4: the same values, a fraction of the work.
+        const double half = std::sqrt(1.0 + s.annual_effective_yield);
+        s.semi_equiv_yield = (half - 1.0) * 2.0;
+        s.quarterly_equiv_yield = (std::sqrt(half) - 1.0) * 4.0;
         s.monthly_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 1.0 / 12.0) - 1.0) * 12.0;
         s.continuous_equiv_yield = std::log(1.0 + s.annual_effective_yield);
     }

@@ -10,12 +10,11 @@ namespace {
 double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
 
 // Coupons K = first .. N, each discounted over (K + shift) + f periods; the integer
-// offset K + shift is formed first. Empty when first exceeds N.
-double coupon_stream(const calc_state& s, double yield, int first, int shift, double f) {
-    const double cpn = coupon(s);
-    double pv_coupon = 0.0;
-    for (int K = first; K <= s.N; ++K) pv_coupon += cpn * discount(s, yield, (K + shift) + f);
-    return pv_coupon;
+// offset K + shift is formed first. Empty when first exceeds N. The run's end factor is
+// that of coupon N, where a regular last period also redeems.
+discounter::run_values coupon_run(const calc_state& s, const discounter& v, int first, int shift,
+                                  double f) {
+    return v.run((first + shift) + f, s.N - first + 1);
 }
 
 // SF: the odd long first coupon in units of regular coupons.
@@ -58,9 +57,12 @@ double formula_7(calc_state& s, double yield) {
     s.accrued_interest = cpn * s.A / s.E;
     if (s.municipal_issue.month != 0) s.municipal_accrued = cpn * s.A_municipal / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
-    const double pv_redemption = s.RV * discount(s, yield, (s.N - 1) + f);
-    const double pv_coupon = coupon_stream(s, yield, 1, -1, f);
+    // Coupons 1 .. N at K - 1 + f; the redemption at N - 1 + f, the run's end.
+    const auto coupons = coupon_run(s, v, 1, -1, f);
+    const double pv_redemption = s.RV * coupons.end;
+    const double pv_coupon = cpn * coupons.sum;
     return store_price(s, pv_redemption + pv_coupon);
 }
 
@@ -68,10 +70,14 @@ double formula_8(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * s.A / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
-    const double pv_redemption = s.RV * discount(s, yield, (s.N - 1) + f);
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * discount(s, yield, f);
-    const double pv_coupon = coupon_stream(s, yield, 2, -1, f);
+    // Coupons 2 .. N at K - 1 + f end at N - 1 + f with the redemption; the first coupon,
+    // at f, is one period before the run's start.
+    const auto coupons = coupon_run(s, v, 2, -1, f);
+    const double pv_redemption = s.RV * coupons.end;
+    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon);
 }
 
@@ -79,10 +85,14 @@ double formula_9(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * long_first_accrued(s);
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
-    const double pv_redemption = s.RV * discount(s, yield, (s.N + s.Nqf) + f);
-    const double pv_first_coupon = cpn * long_first_fraction(s) * discount(s, yield, s.Nqf + f);
-    const double pv_coupon = coupon_stream(s, yield, 1, s.Nqf, f);
+    // Coupons 1 .. N at K + Nqf + f end at N + Nqf + f with the redemption; the long first
+    // coupon, at Nqf + f, is one period before the run's start.
+    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
+    const double pv_redemption = s.RV * coupons.end;
+    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon);
 }
 
@@ -90,12 +100,14 @@ double formula_14(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * s.A / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double last = static_cast<double>(s.DLC) / s.NLL;
     const double power1 = f + (s.N - 1) + last;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_coupon = coupon_stream(s, yield, 1, -1, f);
-    const double pv_last_coupon = cpn * last * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const double pv_redemption = s.RV * at_maturity;
+    const double pv_coupon = cpn * coupon_run(s, v, 1, -1, f).sum;
+    const double pv_last_coupon = cpn * last * at_maturity;
     return store_price(s, pv_redemption + pv_coupon + pv_last_coupon);
 }
 
@@ -103,11 +115,13 @@ double formula_15(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * s.A / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double power1 = f + ((s.N - 1) + s.Nql) + static_cast<double>(s.DLQ) / s.LQL;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_coupon = coupon_stream(s, yield, 1, -1, f);
-    const double pv_last_coupon = cpn * long_last_fraction(s) * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const double pv_redemption = s.RV * at_maturity;
+    const double pv_coupon = cpn * coupon_run(s, v, 1, -1, f).sum;
+    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
     return store_price(s, pv_redemption + pv_coupon + pv_last_coupon);
 }
 
@@ -115,14 +129,17 @@ double formula_16(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * s.A / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double last = static_cast<double>(s.DLC) / s.NLL;
     const double power1 = f + (s.N - 1) + last;
-    const double power2 = f;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * discount(s, yield, power2);
-    const double pv_coupon = coupon_stream(s, yield, 2, -1, f);
-    const double pv_last_coupon = cpn * last * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const auto coupons = coupon_run(s, v, 2, -1, f);
+    const double pv_redemption = s.RV * at_maturity;
+    // The first coupon, at power2 = f, is one period before the run's start.
+    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
+    const double pv_last_coupon = cpn * last * at_maturity;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
 }
 
@@ -130,14 +147,17 @@ double formula_17(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * long_first_accrued(s);
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double last = static_cast<double>(s.DLC) / s.NLL;
     const double power1 = (s.N + s.Nqf) + f + last;
-    const double power2 = s.Nqf + f;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_first_coupon = cpn * long_first_fraction(s) * discount(s, yield, power2);
-    const double pv_coupon = coupon_stream(s, yield, 1, s.Nqf, f);
-    const double pv_last_coupon = cpn * last * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
+    const double pv_redemption = s.RV * at_maturity;
+    // The long first coupon, at power2 = Nqf + f, is one period before the run's start.
+    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
+    const double pv_last_coupon = cpn * last * at_maturity;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
 }
 
@@ -145,13 +165,15 @@ double formula_18(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * s.A / s.E;
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double power1 = f + ((s.N - 1) + s.Nql) + static_cast<double>(s.DLQ) / s.LQL;
-    const double power2 = f;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * discount(s, yield, power2);
-    const double pv_coupon = coupon_stream(s, yield, 2, -1, f);
-    const double pv_last_coupon = cpn * long_last_fraction(s) * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const auto coupons = coupon_run(s, v, 2, -1, f);
+    const double pv_redemption = s.RV * at_maturity;
+    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
+    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
 }
 
@@ -159,12 +181,14 @@ double formula_19(calc_state& s, double yield) {
     const double cpn = coupon(s);
     s.accrued_interest = cpn * long_first_accrued(s);
     if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
     const double power1 = (s.N + s.Nqf + s.Nql) + f + static_cast<double>(s.DLQ) / s.LQL;
-    const double power2 = s.Nqf + f;
-    const double pv_redemption = s.RV * discount(s, yield, power1);
-    const double pv_first_coupon = cpn * long_first_fraction(s) * discount(s, yield, power2);
-    const double pv_coupon = coupon_stream(s, yield, 1, s.Nqf, f);
-    const double pv_last_coupon = cpn * long_last_fraction(s) * discount(s, yield, power1);
+    const double at_maturity = v.factor(power1);
+    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
+    const double pv_redemption = s.RV * at_maturity;
+    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
+    const double pv_coupon = cpn * coupons.sum;
+    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
     return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
 }

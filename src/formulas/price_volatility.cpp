@@ -44,26 +44,38 @@ namespace {
 // their limit (plain powers of the payment times).
 constexpr double recurrence_threshold = 0.5;
 
-void moment_sums(const calc_state& s, double i, double f, double Sm[6]) {
+// Powers of the growth factor 1 + i that the measures use, each taken once.
+struct growth_powers {
+    double to_f;         // (1 + i)^f
+    double to_N;         // (1 + i)^N
+    double to_N_less_f;  // (1 + i)^(N - f)
+};
+
+void moment_sums(const calc_state& s, double i, double f, const growth_powers& g, double Sm[6]) {
     const int N = s.N;
     if (std::fabs(i) * N >= recurrence_threshold) {
-        Sm[0] = (std::pow(1.0 + i, f) / i) * (1.0 - 1.0 / std::pow(1.0 + i, N));
+        Sm[0] = (g.to_f / i) * (1.0 - 1.0 / g.to_N);
+        // Integer powers of (1 - f) and (N + 1 - f) as running products.
+        double first_m = 1.0, last_m = 1.0;
         for (int m = 1; m <= 4; ++m) {
+            first_m *= 1.0 - f;
+            last_m *= N + 1 - f;
             double sum = 0.0;
             for (int t = 0; t <= m - 1; ++t) {
                 const double mCt = factrl(m) / (factrl(m - t) * factrl(t));
                 sum += Sm[t] * mCt;
             }
-            Sm[m] = (std::pow(1.0 - f, m) * std::pow(1.0 + i, f) + sum -
-                     std::pow(N + 1 - f, m) / std::pow(1.0 + i, N - f)) / i;
+            Sm[m] = (first_m * g.to_f + sum - last_m / g.to_N_less_f) / i;
         }
         return;
     }
     for (int m = 0; m <= 4; ++m) Sm[m] = 0.0;
+    const double log_growth = std::log1p(i);
     for (int k = 1; k <= N; ++k) {
         const double t = k - f;
-        const double pv = 1.0 / std::pow(1.0 + i, t);
-        for (int m = 0; m <= 4; ++m) Sm[m] += std::pow(t, m) * pv;
+        const double pv = std::exp(-t * log_growth);
+        double t_m = 1.0;
+        for (int m = 0; m <= 4; ++m, t_m *= t) Sm[m] += t_m * pv;
     }
 }
 
@@ -74,18 +86,25 @@ void closed_form_measures(calc_state& s, double i) {
     const int N = s.N;
     const double f = static_cast<double>(s.A) / s.E;
     const double c = s.R / s.M;
+    // The three powers from one logarithm of the growth factor.
+    const double log_growth = std::log1p(i);
+    const growth_powers g{std::exp(f * log_growth), std::exp(N * log_growth),
+                          std::exp((N - f) * log_growth)};
     double Sm[6] = {};
-    moment_sums(s, i, f, Sm);
+    moment_sums(s, i, f, g, Sm);
     // Where the sums were taken term by term, the moments are taken the same way: the
     // recurrence's quotient with both parts multiplied by i / (1 + i)^(N - f), free of i.
-    const double v_last = 1.0 / std::pow(1.0 + i, N - f);
+    const double v_last = 1.0 / g.to_N_less_f;
     const double pv_total = c * Sm[0] + v_last;
+    const bool recurrence = std::fabs(i) * N >= recurrence_threshold;
+    double time_m = 1.0;   // (N - f)^m
     for (int m = 1; m <= 4; ++m) {
-        if (std::fabs(i) * N >= recurrence_threshold)
-            s.duration_vector[m] = (std::pow(N - f, m) + std::pow(1.0 + i, N - f) * Sm[m] * c) * i /
-                                   ((std::pow(1.0 + i, N) - 1.0) * c + i);
+        time_m *= N - f;
+        if (recurrence)
+            s.duration_vector[m] = (time_m + g.to_N_less_f * Sm[m] * c) * i /
+                                   ((g.to_N - 1.0) * c + i);
         else
-            s.duration_vector[m] = (c * Sm[m] + std::pow(N - f, m) * v_last) / pv_total;
+            s.duration_vector[m] = (c * Sm[m] + time_m * v_last) / pv_total;
     }
     s.macaulay_duration = s.duration_vector[1] / s.M;
     s.modified_duration = s.macaulay_duration / (1.0 + s.Y / s.M);
@@ -97,8 +116,10 @@ void closed_form_measures(calc_state& s, double i) {
 void duration(calc_state& s) {
     const double save_price = s.P;
     const double save_yield = s.Y;
+    // Under formula 7 the closed-form measures below replace the re-priced ones, which are
+    // then not worth computing: the state ends the same either way.
     if (!(s.security_type == class_discount || s.security_type == class_interest_at_maturity ||
-          s.formula == 0)) {
+          s.formula == 0 || s.formula == 7)) {
         // Re-price 1e-5 above and below the yield; the quotient is over the full price.
         s.Y += 1e-5;
         s.P = 0.0;
@@ -118,8 +139,10 @@ void duration(calc_state& s) {
 }
 
 void convexity(calc_state& s, double adj_yield) {
-    s.convexity_value = (s.duration_vector[1] + s.duration_vector[2]) / std::pow(1.0 + adj_yield, 2.0);
-    s.convexity_value = s.convexity_value / std::pow(static_cast<double>(s.M), 2.0);
+    // Squares as products: the same values as the power function gives them.
+    const double growth = 1.0 + adj_yield;
+    s.convexity_value = (s.duration_vector[1] + s.duration_vector[2]) / (growth * growth);
+    s.convexity_value = s.convexity_value / (static_cast<double>(s.M) * s.M);
 }
 
 namespace {

@@ -10,6 +10,7 @@ double formula_25(calc_state& s, double yield) {
         s.P = unbounded_price;
         return s.P - s.target_price;
     }
+    const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
 
     // factor[k] discounts to the last coupon date of segment k.
@@ -17,23 +18,21 @@ double formula_25(calc_state& s, double yield) {
     int cum_period = 0;
     for (int k = 1; k <= s.nc; ++k) {
         cum_period += s.Ni[k];
-        factor[k] = discount(s, yield, f + (cum_period - 1));
+        factor[k] = v.factor(f + (cum_period - 1));
     }
 
-    double price = 0.0;
-    for (int j = 1; j <= s.Ni[1]; ++j)
-        price += (100.0 * s.Ri[1] / s.M) * discount(s, yield, f + (j - 1));
+    // Coupons of the first segment, one period apart from the next coupon date.
+    double price = (100.0 * s.Ri[1] / s.M) * v.stream(f, s.Ni[1]);
 
     // Later segments: their coupons discounted back to the end of the segment before.
     for (int k = 2; k <= s.nc + 1; ++k) {
-        double interim = 0.0;
-        for (int j = 1; j <= s.Ni[k]; ++j) interim += (s.Ri[k] * 100.0 / s.M) * discount(s, yield, j);
+        const double interim = (s.Ri[k] * 100.0 / s.M) * v.stream(1.0, s.Ni[k]);
         price += factor[k - 1] * interim;
     }
 
     int periods = 0;
     for (int k = 1; k <= s.nc + 1; ++k) periods += s.Ni[k];
-    factor[s.nc + 1] = discount(s, yield, f + (periods - 1));
+    factor[s.nc + 1] = v.factor(f + (periods - 1));
     price += factor[s.nc + 1] * s.RV;
 
     s.P = bounded_price(price - s.accrued_interest);

@@ -38,14 +38,58 @@ namespace {
 // Root-function evaluations made by this thread's solver, for measurement only.
 thread_local unsigned long evaluations = 0;
 
-double evaluate(calc_state& s, root_function func, double yield) {
+// Prices remembered for one state and one root function during a calculation.
+struct price_memo {
+    static constexpr int size = 8;
+    const calc_state* owner = nullptr;
+    root_function func = nullptr;
+    int next = 0;
+    int used = 0;
+    double yield[size] = {};
+    double price[size] = {};
+};
+thread_local price_memo memo;
+
+// Evaluates the root function; with `remember`, a price already found at this yield during
+// the calculation is taken again, and a new one kept. Only the bracketing's yields and the
+// ends it hands on recur, so only those are looked up.
+double evaluate(calc_state& s, root_function func, double yield, bool remember = false) {
+    remember = remember && memo.owner == &s;
+    if (remember) {
+        if (memo.func != func) {
+            memo.func = func;
+            memo.used = memo.next = 0;
+        }
+        for (int i = 0; i < memo.used; ++i) {
+            if (memo.yield[i] == yield) {
+                // The price is what the formula would store again; the accrued interest does
+                // not depend on the yield and is already in place.
+                s.P = memo.price[i];
+                return s.P - s.target_price;
+            }
+        }
+    }
     ++evaluations;
-    return func(s, yield);
+    const double difference = func(s, yield);
+    if (remember) {
+        memo.yield[memo.next] = yield;
+        memo.price[memo.next] = s.P;
+        memo.next = (memo.next + 1) % price_memo::size;
+        if (memo.used < price_memo::size) ++memo.used;
+    }
+    return difference;
 }
 
 }  // namespace
 
 unsigned long root_evaluation_count() { return evaluations; }
+
+price_memo_scope::price_memo_scope(const calc_state& s) {
+    memo = price_memo{};
+    memo.owner = &s;
+}
+
+price_memo_scope::~price_memo_scope() { memo = price_memo{}; }
 
 // Brackets the yield from 4 % and 7 %, then refines it to 1e-12 with Brent's method.
 void yield_calc(calc_state& s, root_function funcd) {
@@ -65,16 +109,16 @@ int wqzbrac(calc_state& s, root_function func, double& x1, double& x2) {
     const double factor = 1.6;
     const int tries = 50;
     if (x1 == x2) program_error("Bad initial range in WQZBRAC()");
-    double f1 = evaluate(s, func, x1);
-    double f2 = evaluate(s, func, x2);
+    double f1 = evaluate(s, func, x1, true);
+    double f2 = evaluate(s, func, x2, true);
     for (int j = 1; j <= tries; ++j) {
         if (f1 * f2 < 0.0) return 1;
         if (std::fabs(f1) < std::fabs(f2)) {
             x1 += factor * (x1 - x2);
-            f1 = evaluate(s, func, x1);
+            f1 = evaluate(s, func, x1, true);
         } else {
             x2 += factor * (x2 - x1);
-            f2 = evaluate(s, func, x2);
+            f2 = evaluate(s, func, x2, true);
         }
     }
     return 0;
@@ -86,8 +130,8 @@ double wqzbrent(calc_state& s, root_function func, double x1, double x2, double 
     const int max_iterations = 100;
     const double relative = 6e-12;
     double a = x1, b = x2, c = x2, d = 0.0, e = 0.0;
-    double fa = evaluate(s, func, a);
-    double fb = evaluate(s, func, b);
+    double fa = evaluate(s, func, a, true);
+    double fb = evaluate(s, func, b, true);
     if (fa * fb > 0.0) program_error("Root must be bracketed in WQZBRENT");
     double fc = fb;
     for (int iter = 1; iter <= max_iterations; ++iter) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "formula_fixtures.h"
+#include "formulas/periodic_price.h"
+#include "formulas/stepped_coupon.h"
+#include "reference_formulas.h"
 
 using fixtures::add_months;
 using fixtures::make_date;
@@ -167,6 +170,54 @@ TEST(RoundTrip, PriceFromYieldGivesTheYieldBack) {
                         EXPECT_GT(priced.pvbp, 0.0) << where;
                         EXPECT_GT(priced.yv8, 0.0) << where;
                         EXPECT_GT(priced.yv32, 0.0) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The engine evaluates coupon runs in closed form and each discount factor as one
+// exponential; the power-per-payment form is the reference it must agree with, to 1e-12
+// relative, over every iterative formula and a wide range of yields.
+TEST(FastEvaluation, AgreesWithThePowerPerPaymentForm) {
+    using root = double (*)(calc_state&, double);
+    auto pair_of = [](int formula) -> std::pair<root, root> {
+        switch (formula) {
+        case 7: return {formula_7, reference::formula_7};
+        case 8: return {formula_8, reference::formula_8};
+        case 9: return {formula_9, reference::formula_9};
+        case 14: return {formula_14, reference::formula_14};
+        case 15: return {formula_15, reference::formula_15};
+        case 16: return {formula_16, reference::formula_16};
+        case 17: return {formula_17, reference::formula_17};
+        case 18: return {formula_18, reference::formula_18};
+        case 19: return {formula_19, reference::formula_19};
+        case 25: return {formula_25, reference::formula_25};
+        default: return {nullptr, nullptr};
+        }
+    };
+    const double yields[] = {-0.9, -0.3, -0.05, -1e-7, 0.0, 1e-9, 1e-4, 0.03, 0.0725, 0.2, 1.0, 6.0};
+    for (const shape_row& row : shapes) {
+        const auto [fast, slow] = pair_of(row.formula);
+        if (fast == nullptr) continue;
+        for (int M : {1, 2, 4, 12}) {
+            for (int basis : {1, 2}) {
+                for (int years : {1, 30}) {
+                    const security b = build(row, M, basis, years);
+                    const calc_state priced = fixtures::price_from_yield(b, 0.05);
+                    for (double y : yields) {
+                        if (1.0 + y / M <= 0.0) continue;
+                        calc_state a = priced, r = priced;
+                        a.target_price = r.target_price = 0.0;
+                        fast(a, y);
+                        slow(r, y);
+                        const double full_a = a.P + a.accrued_interest;
+                        const double full_r = r.P + r.accrued_interest;
+                        EXPECT_LE(std::fabs(full_a - full_r), 1e-12 * std::fabs(full_r))
+                            << fixtures::describe(b) << " formula " << row.formula << " yield "
+                            << y << ": " << full_a << " vs " << full_r;
+                        EXPECT_DOUBLE_EQ(a.accrued_interest, r.accrued_interest);
                     }
                 }
             }
