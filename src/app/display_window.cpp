@@ -1,0 +1,217 @@
+// The report window inside the main window: a caption, the report lines on light grey,
+// both scroll bars and the scrolling keys.
+#include "app/display_window.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "app/platform.h"
+
+namespace {
+
+const QColor light_grey(192, 192, 192);
+
+// Qt's keys as the window's virtual key codes; 0 for keys it ignores.
+int virtual_key(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp: return vk_prior;
+    case Qt::Key_PageDown: return vk_next;
+    case Qt::Key_End: return vk_end;
+    case Qt::Key_Home: return vk_home;
+    case Qt::Key_Left: return vk_left;
+    case Qt::Key_Up: return vk_up;
+    case Qt::Key_Right: return vk_right;
+    case Qt::Key_Down: return vk_down;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+DisplayWindow::DisplayWindow(const report_buffer& report, QWidget* parent)
+    : QWidget(parent), report_(report)
+{
+    setObjectName(QStringLiteral("CALVORIN_CHILD"));
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(display_x, display_y, display_width, display_height);
+
+    caption_ = new QLabel(QStringLiteral(" "), this);
+    caption_->setAutoFillBackground(true);
+    QPalette title = caption_->palette();
+    title.setColor(QPalette::Window, QColor(0, 0, 128));
+    title.setColor(QPalette::WindowText, Qt::white);
+    caption_->setPalette(title);
+    QFont caption_font = dialog_font(9);
+    caption_font.setBold(true);
+    caption_->setFont(caption_font);
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setContentsMargins(4, 3, 4, 3);
+    caption_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    QPalette grey = client_->palette();
+    grey.setColor(QPalette::Window, light_grey);
+    client_->setPalette(grey);
+    client_->setFont(report_font(9));
+    client_->installEventFilter(this);
+
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* bar : {vbar_, hbar_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setRange(0, 0);
+    }
+    auto* corner = new QWidget(this);
+    corner->setFixedSize(vbar_->sizeHint().width(), hbar_->sizeHint().height());
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(0);
+    grid->addWidget(caption_, 0, 0, 1, 2);
+    grid->addWidget(client_, 1, 0);
+    grid->addWidget(vbar_, 1, 1);
+    grid->addWidget(hbar_, 2, 0);
+    grid->addWidget(corner, 2, 1);
+    grid->setRowStretch(1, 1);
+
+    connect(vbar_, &QScrollBar::actionTriggered, this, &DisplayWindow::vertical_action);
+    connect(hbar_, &QScrollBar::actionTriggered, this, &DisplayWindow::horizontal_action);
+    connect(hbar_, &QScrollBar::sliderReleased, this,
+            [this] { hscroll(sb_thumbposition, hbar_->sliderPosition()); });
+
+    // Creation: the font is measured once.
+    const QFontMetrics metrics(client_->font());
+    display_create(w_, metrics.averageCharWidth(), metrics.height(), metrics.leading());
+    hide();
+}
+
+void DisplayWindow::set_caption(const QString& caption)
+{
+    caption_->setText(caption);
+}
+
+QString DisplayWindow::caption() const
+{
+    return caption_->text();
+}
+
+void DisplayWindow::size_notification(int width, int height)
+{
+    display_size(w_, report_.line_count, width, height);
+    vbar_->setRange(0, w_.nVscrollMax);
+    vbar_->setValue(w_.nVscrollPos);
+    hbar_->setRange(0, w_.nHscrollMax);
+    hbar_->setValue(w_.nHscrollPos);
+    // The thumbs are sized by what the client really shows.
+    vbar_->setPageStep(qMax(1, client_->height() / w_.cyChar));
+    hbar_->setPageStep(qMax(1, client_->width() / w_.cxChar));
+    client_->update();   // a new report: repaint all of it
+}
+
+void DisplayWindow::vscroll(int code, int thumb)
+{
+    const int increment = display_vscroll(w_, code, thumb);
+    if (increment == 0) return;
+    const int dy = -w_.cyChar * increment;
+    client_->scroll(0, dy);
+    vbar_->setValue(w_.nVscrollPos);
+    // The uncovered strip is painted at once.
+    const int h = client_->height();
+    const QRect strip = dy < 0 ? QRect(0, qMax(0, h + dy), client_->width(), qMin(h, -dy))
+                               : QRect(0, 0, client_->width(), qMin(h, dy));
+    client_->repaint(strip);
+}
+
+void DisplayWindow::hscroll(int code, int thumb)
+{
+    const int increment = display_hscroll(w_, code, thumb);
+    if (increment != 0) {
+        client_->scroll(-w_.cxChar * increment, 0);   // painted with the next repaint
+    }
+    hbar_->setValue(w_.nHscrollPos);
+}
+
+void DisplayWindow::vertical_action(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: vscroll(sb_lineup); break;
+    case QAbstractSlider::SliderSingleStepAdd: vscroll(sb_linedown); break;
+    case QAbstractSlider::SliderPageStepSub: vscroll(sb_pageup); break;
+    case QAbstractSlider::SliderPageStepAdd: vscroll(sb_pagedown); break;
+    case QAbstractSlider::SliderToMinimum: vscroll(sb_top); break;
+    case QAbstractSlider::SliderToMaximum: vscroll(sb_bottom); break;
+    case QAbstractSlider::SliderMove: vscroll(sb_thumbtrack, vbar_->sliderPosition()); break;
+    default: break;
+    }
+    vbar_->setSliderPosition(w_.nVscrollPos);   // the bar shows where the view is
+}
+
+void DisplayWindow::horizontal_action(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: hscroll(sb_lineup); break;
+    case QAbstractSlider::SliderSingleStepAdd: hscroll(sb_linedown); break;
+    case QAbstractSlider::SliderPageStepSub: hscroll(sb_pageup); break;
+    case QAbstractSlider::SliderPageStepAdd: hscroll(sb_pagedown); break;
+    default: break;   // dragging moves the thumb only; the view follows on release
+    }
+    if (!hbar_->isSliderDown()) hbar_->setSliderPosition(w_.nHscrollPos);
+}
+
+void DisplayWindow::keyPressEvent(QKeyEvent* event)
+{
+    const scroll_request request = display_key_request(virtual_key(event->key()));
+    switch (request.bar) {
+    case bar_vertical: vscroll(request.code); break;
+    case bar_horizontal: hscroll(request.code); break;
+    case bar_none: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void DisplayWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.setPen(QColor(64, 64, 64));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(palette().light().color());
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+bool DisplayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Paint) {
+        paint_client(static_cast<QPaintEvent*>(event));
+        return true;
+    }
+    if (watched == client_ && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (int notch = 0; notch < 3 * qAbs(delta) / 120; ++notch)
+            vscroll(delta > 0 ? sb_lineup : sb_linedown);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The lines of the update strip, each at its cell's top-left corner, without background.
+void DisplayWindow::paint_client(QPaintEvent* event)
+{
+    QPainter p(client_);
+    p.setFont(client_->font());
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    const QRect strip = event->rect();
+    const paint_range lines =
+        display_paint_range(w_, report_.line_count, strip.top(), strip.top() + strip.height());
+    const int ascent = QFontMetrics(client_->font()).ascent();
+    for (int i = lines.first; i < lines.end; ++i)
+        p.drawText(display_line_x(w_), display_line_y(w_, i) + ascent,
+                   QString::fromLatin1(report_.display[i]));
+}

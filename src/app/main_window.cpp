@@ -1,0 +1,178 @@
+// The main window: the menu of commands, the enabling rules, and the way from a security
+// choice through the input form to the reports and the printer.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/about_dialog.h"
+#include "app/artwork.h"
+#include "app/display_window.h"
+#include "core/catalogue.h"
+#include "reports/reports.h"
+
+MainWindow::MainWindow(notices& note, app_hooks hooks)
+    : note_(note), hooks_(std::move(hooks)), state_(std::make_unique<calc_state>()),
+      report_(std::make_unique<report_buffer>())
+{
+    setObjectName(QStringLiteral("CALVORIN"));
+    setWindowTitle(QStringLiteral("CALVORIN"));
+    setWindowIcon(app_icon());
+
+    // The client area is plain window colour; the report window is its one child.
+    auto* client = new QWidget(this);
+    client->setAutoFillBackground(true);
+    QPalette plain = client->palette();
+    plain.setColor(QPalette::Window, palette().color(QPalette::Base));
+    client->setPalette(plain);
+    setCentralWidget(client);
+    display_ = new DisplayWindow(*report_, client);
+
+    createActions();
+    createMenus();
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::add_command(int id, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    commands_[id] = action;
+    return action;
+}
+
+void MainWindow::createActions()
+{
+    connect(add_command(cmd_about, tr("&About")), &QAction::triggered, this, &MainWindow::about);
+
+    // ORDER SECURITY: item id - 102 is the catalogue row.
+    securities_ = new QActionGroup(this);
+    securities_->setExclusive(false);
+    for (int row = 0; row < security_count; ++row)
+        securities_->addAction(
+            add_command(cmd_first_security + row, QString::fromLatin1(menu_items[row])));
+    connect(securities_, &QActionGroup::triggered, this, &MainWindow::select_security);
+
+    connect(add_command(cmd_input, tr("&Input")), &QAction::triggered, this, &MainWindow::input);
+    add_command(cmd_price_yield, QStringLiteral("Price, Yield, Accrued Interest"));
+    add_command(cmd_sscm_variables, QStringLiteral("SSCM Variables"));
+    add_command(cmd_equivalent_yields, QStringLiteral("Equivalent Yields"));
+    add_command(cmd_price_volatility, QStringLiteral("Price Volatility"));
+    add_command(cmd_references, QStringLiteral("Calculation References"));
+    connect(add_command(cmd_print, tr("&Print")), &QAction::triggered, this, &MainWindow::print);
+    connect(add_command(cmd_quit, tr("&Quit")), &QAction::triggered, this, &MainWindow::quit);
+
+    // At start only About, the securities and Quit can be chosen.
+    commands_[cmd_input]->setEnabled(false);
+    set_report_commands(false);
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->addAction(commands_[cmd_about]);
+
+    security_menu_ = bar->addMenu(tr("&Select Security"));
+    QMenu* popup = nullptr;
+    for (int row = 0; row < security_count; ++row) {
+        if (!popup || popup->title() != QLatin1String(menu_popups[row]))
+            popup = security_menu_->addMenu(QString::fromLatin1(menu_popups[row]));
+        popup->addAction(commands_[cmd_first_security + row]);
+    }
+
+    bar->addAction(commands_[cmd_input]);
+    display_menu_ = bar->addMenu(tr("&Display"));
+    for (int id = cmd_price_yield; id <= cmd_references; ++id)
+        display_menu_->addAction(commands_[id]);
+    connect(display_menu_, &QMenu::triggered, this, &MainWindow::show_report);
+    bar->addAction(commands_[cmd_print]);
+    bar->addAction(commands_[cmd_quit]);
+}
+
+QAction* MainWindow::command(int id) const
+{
+    auto it = commands_.find(id);
+    return it == commands_.end() ? nullptr : it->second;
+}
+
+void MainWindow::hide_display_window()
+{
+    if (display_->isVisible()) display_->hide();
+}
+
+// The five reports and Print go together.
+void MainWindow::set_report_commands(bool enabled)
+{
+    for (int id = cmd_price_yield; id <= cmd_print; ++id) commands_[id]->setEnabled(enabled);
+}
+
+void MainWindow::about()
+{
+    fnAbout(this);   // however it was closed, nothing else changes
+}
+
+void MainWindow::select_security(QAction* action)
+{
+    hide_display_window();
+    commands_[cmd_input]->setEnabled(true);
+    set_report_commands(false);
+    calc_state& s = *state_;
+    s.security_number = action->data().toInt() - cmd_first_security;
+    security_control(s, col_name);
+    s.security_type = security_control(s, col_class);
+}
+
+void MainWindow::input()
+{
+    hide_display_window();
+    fnInput(this, *state_, note_, flags_, [this](int status) { exit_program(status); });
+    set_report_commands(state_->P != 0.0 && state_->Y != 0.0);
+}
+
+void MainWindow::show_report(QAction* action)
+{
+    report_buffer& r = *report_;
+    const calc_state& s = *state_;
+    r.line_count = 0;
+    switch (action->data().toInt()) {
+    case cmd_price_yield: SetPriceYieldDisplay(s, r); break;
+    case cmd_sscm_variables: SetSSCMVariableDisplay(s, r); break;
+    case cmd_equivalent_yields: SetEquivalentYieldDisplay(s, r); break;
+    case cmd_price_volatility: SetPriceVolatilityDisplay(s, r); break;
+    case cmd_references: SetCalculationReferenceDisplay(s, r); break;
+    default: return;
+    }
+    // Caption, the size notification of 290 by 0, shown, painted at once, focused.
+    display_->set_caption(QString::fromLatin1(s.security_name));
+    display_->size_notification(290, 0);
+    display_->show();
+    display_->raise();
+    display_->repaint();
+    display_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::print()
+{
+    hide_display_window();
+    if (PrintResults(this, *state_, *report_, hooks_.printing) == 0) {
+        note_.beep();
+        note_.message_box("Data can not be printed", "Print Failure", notice_icon::exclamation);
+    }
+}
+
+void MainWindow::quit()
+{
+    exit_program(0);
+}
+
+void MainWindow::exit_program(int status)
+{
+    if (hooks_.exit_program)
+        hooks_.exit_program(status);
+    else
+        QCoreApplication::exit(status);
+}

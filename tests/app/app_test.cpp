@@ -1,0 +1,1050 @@
+// The desktop calculator driven through its menus, input form, report window, printer and boxes.
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/artwork.h"
+#include "app/display_window.h"
+#include "app/input_dialog.h"
+#include "app/main_window.h"
+#include "app/platform.h"
+#include "app/printing.h"
+#include "app/splash_screen.h"
+#include "core/catalogue.h"
+#include "reports/print_report.h"
+#include "reports/reports.h"
+
+namespace {
+
+// Message boxes recorded instead of shown; questions answered from a script.
+class recording_notices : public notices {
+public:
+    struct message {
+        QString text, caption;
+    };
+    QList<message> messages;
+    QStringList questions;
+    QList<bool> answers;
+    QStringList unexpected;
+    int beeps = 0;
+
+    void message_box(const std::string& text, const std::string& caption, notice_icon) override
+    {
+        messages.append({QString::fromStdString(text), QString::fromStdString(caption)});
+    }
+    bool ask_yes_no(const std::string& text, const std::string& caption) override
+    {
+        questions << QString::fromStdString(text + " | " + caption);
+        if (answers.isEmpty()) {
+            unexpected << QString::fromStdString("question nobody answers: " + text);
+            return false;
+        }
+        return answers.takeFirst();
+    }
+    void beep() override { ++beeps; }
+    QString last() const
+    {
+        return messages.isEmpty() ? QString()
+                                  : messages.last().text + " | " + messages.last().caption;
+    }
+};
+
+// Fails the test instead of hanging when a modal window stays open longer than a test
+// would keep it: the window is closed and the failure reported at the end of the test.
+class watchdog : public QObject {
+public:
+    QStringList failures;
+    watchdog()
+    {
+        timer_.setInterval(250);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        timer_.start();
+    }
+
+private:
+    void check()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != seen_) {
+            seen_ = modal;
+            ticks_ = 0;
+            return;
+        }
+        if (modal && ++ticks_ >= 24) {
+            failures << QStringLiteral("modal window left open: ") + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(0);
+            else
+                modal->close();
+        }
+    }
+    QTimer timer_;
+    QPointer<QWidget> seen_;
+    int ticks_ = 0;
+};
+
+struct field {
+    int id;
+    const char* text;
+};
+struct step_entry {
+    const char* rate;
+    const char* date;
+};
+
+// A security as a user fills it in: buttons clicked, fields typed, coupon steps.
+struct security_case {
+    const char* tag;
+    int command;
+    std::vector<int> clicks;
+    std::vector<field> fields;
+    std::vector<step_entry> steps;
+    const char* report_line;   // a line the price/yield report must hold
+};
+
+const security_case bill = {
+    "bill", 102, {},
+    {{id_deal, "01/03/1994"}, {id_settlement, "01/04/1994"}, {id_maturity, "07/07/1994"},
+     {id_redemption, "100"}, {id_discount_rate, "3.1"}},
+    {}, "  Discount Rate:   3.10000000%"};
+
+const security_case coupon = {
+    "coupon", 108, {},
+    {{id_deal, "11/08/1993"}, {id_issue, "08/15/1993"}, {id_settlement, "11/09/1993"},
+     {id_next_coupon, "02/15/1994"}, {id_final_coupon, "02/15/2004"}, {id_maturity, "02/15/2004"},
+     {id_annual_rate, "5.75"}, {id_redemption, "100"}, {id_target_yield, "5.9"}},
+    {}, "  Annual Rate of Interest:   5.75000000%"};
+
+const security_case coupon_for_yield = {
+    "coupon_yield", 108, {id_solve_yield, id_format_32nds},
+    {{id_deal, "11/08/1993"}, {id_issue, "08/15/1993"}, {id_settlement, "11/09/1993"},
+     {id_next_coupon, "02/15/1994"}, {id_final_coupon, "02/15/2004"}, {id_maturity, "02/15/2004"},
+     {id_annual_rate, "5.75"}, {id_redemption, "100"}, {id_target_price, "99.16"}},
+    {}, "  Price: $   99.500000"};
+
+const security_case stepped = {
+    "stepped", 120, {},
+    {{id_deal, "01/10/1994"}, {id_settlement, "01/11/1994"}, {id_maturity, "01/15/1999"},
+     {id_annual_rate, "5"}, {id_redemption, "100"}, {id_target_yield, "6"}},
+    {{"6", "01/15/1996"}, {"7", "01/15/1997"}}, "  Annual Coupon Rate 3:   7.00000000%"};
+
+// The print status box while it is shown.
+QWidget* status_box()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("PrintDlgBox") && w->isVisible()) return w;
+    return nullptr;
+}
+
+QString screenshot_path(const QString& name)
+{
+    return QStringLiteral(CALVORIN_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+}
+
+void save_screenshot(QWidget* w, const QString& name)
+{
+    QVERIFY2(w->grab().save(screenshot_path(name)), qPrintable(name));
+}
+
+QLineEdit* edit_of(QWidget* w)
+{
+    if (auto* list = qobject_cast<QComboBox*>(w)) return list->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Moves the focus to a field as the Tab key does, then types over its text.
+void type_into(QWidget* w, const QString& text)
+{
+    QVERIFY(w);
+    w->setFocus(Qt::TabFocusReason);
+    QLineEdit* edit = edit_of(w);
+    QVERIFY(edit);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void click(InputDialog* d, int id)
+{
+    QWidget* w = d->control(id);
+    QVERIFY2(w, qPrintable(QString::number(id)));
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+QString text_of(InputDialog* d, int id)
+{
+    return edit_of(d->control(id))->text();
+}
+
+QStringList entries(InputDialog* d, int id)
+{
+    auto* list = static_cast<QComboBox*>(d->control(id));
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+}
+
+void fill_form(InputDialog* d, const security_case& c)
+{
+    for (int id : c.clicks) click(d, id);
+    for (const field& f : c.fields) type_into(d->control(f.id), QString::fromLatin1(f.text));
+    int k = 0;
+    for (const step_entry& step : c.steps) {
+        type_into(d->control(id_step_number), QString::number(++k));
+        type_into(d->control(id_step_rates), QString::fromLatin1(step.rate));
+        type_into(d->control(id_step_dates), QString::fromLatin1(step.date));
+    }
+    d->control(id_update)->setFocus(Qt::TabFocusReason);   // leaves the last list
+}
+
+QStringList report_lines(const report_buffer& r)
+{
+    QStringList lines;
+    for (int i = 0; i < r.line_count; ++i) lines << QString::fromLatin1(r.display[i]);
+    return lines;
+}
+
+int dark_pixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 96) ++count;
+    return count;
+}
+
+int pdf_pages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = file.readAll();
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int count = 0;
+    auto it = page.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+private:
+    recording_notices notes_;
+    std::unique_ptr<watchdog> dog_;
+    std::unique_ptr<MainWindow> window_;
+    QList<int> exits_;
+    std::function<bool(QPrinter&)> choose_printer_;
+    std::function<void(const print_page&, const QStringList&)> page_printed_;
+
+    QAction* command(int id) { return window_->command(id); }
+
+    // "Input" with `body` run inside the open form; the body must close it.
+    void run_input(const std::function<void(InputDialog*)>& body)
+    {
+        bool reached = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<InputDialog*>(QApplication::activeModalWidget());
+            QVERIFY2(d, "the input form is not open");
+            QApplication::setActiveWindow(d);   // the offscreen platform does not activate it
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            reached = true;
+            body(d);
+            if (d->isVisible()) {
+                QTest::qFail("the input form was left open", __FILE__, __LINE__);
+                d->done(0);
+            }
+        });
+        command(cmd_input)->trigger();
+        QApplication::setActiveWindow(window_.get());
+        QVERIFY2(reached, "the input form never opened");
+    }
+
+    void calculate(const security_case& c)
+    {
+        command(c.command)->trigger();
+        run_input([&](InputDialog* d) {
+            fill_form(d, c);
+            click(d, id_update);
+            QVERIFY2(!d->isVisible(), qPrintable(c.tag + QStringLiteral(": ") + notes_.last()));
+        });
+    }
+
+    QString menu_states()
+    {
+        QString out;
+        for (int id = cmd_input; id <= cmd_print; ++id) {
+            out += command(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            if (id == cmd_input || id == cmd_references) out += QLatin1Char(' ');
+        }
+        return out;
+    }
+
+    void fresh_window()
+    {
+        window_.reset();
+        notes_ = recording_notices();
+        exits_.clear();
+        choose_printer_ = nullptr;
+        page_printed_ = nullptr;
+        app_hooks hooks;
+        hooks.exit_program = [this](int status) { exits_ << status; };
+        hooks.printing.choose_printer = [this](QPrinter& p, QWidget*) {
+            if (!choose_printer_) {
+                QTest::qFail("unexpected print dialog", __FILE__, __LINE__);
+                return false;
+            }
+            return choose_printer_(p);
+        };
+        hooks.printing.page_printed = [this](const print_page& page, const QStringList& lines) {
+            if (page_printed_) page_printed_(page, lines);
+        };
+        window_ = std::make_unique<MainWindow>(notes_, hooks);
+        window_->resize(900, 620);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QDir().mkpath(QStringLiteral(CALVORIN_SCREENSHOT_DIR));
+    }
+
+    void init()
+    {
+        dog_ = std::make_unique<watchdog>();
+        fresh_window();
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        QVERIFY2(dog_->failures.isEmpty(), qPrintable(dog_->failures.join("; ")));
+        QVERIFY2(notes_.unexpected.isEmpty(), qPrintable(notes_.unexpected.join("; ")));
+        dog_.reset();
+    }
+
+    // The bar, the five security popups in catalogue order, the Display items, their ids.
+    void menu_bar_follows_the_catalogue()
+    {
+        QStringList bar;
+        for (QAction* a : window_->menuBar()->actions()) bar << a->text();
+        QCOMPARE(bar, QStringList({"&About", "&Select Security", "&Input", "&Display", "&Print",
+                                   "&Quit"}));
+        const QList<QAction*> top = window_->menuBar()->actions();
+        QCOMPARE(top[0]->data().toInt(), 101);
+        QCOMPARE(top[2]->data().toInt(), 124);
+        QCOMPARE(top[4]->data().toInt(), 130);
+        QCOMPARE(top[5]->data().toInt(), 131);
+
+        QStringList popups;
+        int id = cmd_first_security;
+        for (QAction* popup : top[1]->menu()->actions()) {
+            popups << popup->text();
+            for (QAction* item : popup->menu()->actions()) {
+                const int row = id - cmd_first_security;
+                QCOMPARE(item->data().toInt(), id);
+                QCOMPARE(item->text(), QString::fromLatin1(menu_items[row]));
+                QCOMPARE(popup->text(), QString::fromLatin1(menu_popups[row]));
+                ++id;
+            }
+        }
+        QCOMPARE(id, cmd_last_security + 1);
+        QCOMPARE(popups, QStringList({"Discount", "Interest At Maturity", "Coupon", "Zero",
+                                      "Stepped Coupon"}));
+
+        QStringList reports;
+        id = cmd_price_yield;
+        for (QAction* item : top[3]->menu()->actions()) {
+            reports << item->text();
+            QCOMPARE(item->data().toInt(), id++);
+        }
+        QCOMPARE(reports, QStringList({"Price, Yield, Accrued Interest", "SSCM Variables",
+                                       "Equivalent Yields", "Price Volatility",
+                                       "Calculation References"}));
+
+        // The short item names stand for the catalogue's long names.
+        command(106)->trigger();
+        QCOMPARE(QString::fromLatin1(window_->state().security_name),
+                 QStringLiteral("Interest Bearing Commercial Paper"));
+        QCOMPARE(window_->state().security_type, 2);
+        command(110)->trigger();
+        QCOMPARE(QString::fromLatin1(window_->state().security_name),
+                 QStringLiteral("Federal Home Loan Bank Coupon"));
+    }
+
+    // Input, the reports and Print as a session goes: start, choice, form, restore.
+    void menu_states_follow_the_session()
+    {
+        QCOMPARE(menu_states(), QStringLiteral("0 00000 0"));
+        command(bill.command)->trigger();
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+
+        run_input([](InputDialog* d) { click(d, id_cancel); });   // a fresh form, cancelled
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+
+        calculate(bill);
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+        command(cmd_price_yield)->trigger();
+        QVERIFY(window_->display_window()->isVisible());
+
+        QTimer::singleShot(0, this, [] {
+            if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) about->close();
+        });
+        command(cmd_about)->trigger();   // About changes nothing, however it is closed
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+
+        command(bill.command)->trigger();   // the same security again
+        QVERIFY(!window_->display_window()->isVisible());
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+
+        notes_.answers = {true};   // restore, then cancel: the calculation still stands
+        run_input([](InputDialog* d) { click(d, id_cancel); });
+        QCOMPARE(notes_.questions.size(), 1);
+        QCOMPARE(notes_.questions[0],
+                 QStringLiteral("Restore Input Selections to Previous Values | Input Option"));
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+
+        notes_.answers = {false};   // no restore: the state is reset, nothing to show
+        run_input([](InputDialog* d) { click(d, id_cancel); });
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+
+        command(cmd_quit)->trigger();
+        QCOMPARE(exits_, QList<int>({0}));
+    }
+
+    // Each kind of security through the form, UPDATE, and all five reports.
+    void calculations_show_every_report()
+    {
+        const security_case* cases[] = {&bill, &coupon, &coupon_for_yield, &stepped};
+        for (const security_case* c : cases) {
+            fresh_window();
+            command(c->command)->trigger();
+            run_input([&](InputDialog* d) {
+                fill_form(d, *c);
+                if (c != &coupon_for_yield)
+                    save_screenshot(d, QStringLiteral("input_") + QLatin1String(c->tag));
+                click(d, id_update);
+                QVERIFY2(!d->isVisible(), qPrintable(c->tag + QStringLiteral(": ") + notes_.last()));
+            });
+            const calc_state& s = window_->state();
+            QVERIFY2(s.P != 0.0 && s.Y != 0.0, c->tag);
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+
+            using builder = void (*)(const calc_state&, report_buffer&);
+            const builder builders[] = {SetPriceYieldDisplay, SetSSCMVariableDisplay,
+                                        SetEquivalentYieldDisplay, SetPriceVolatilityDisplay,
+                                        SetCalculationReferenceDisplay};
+            for (int id = cmd_price_yield; id <= cmd_references; ++id) {
+                command(id)->trigger();
+                auto expected = std::make_unique<report_buffer>();
+                builders[id - cmd_price_yield](s, *expected);
+                QCOMPARE(report_lines(window_->report()), report_lines(*expected));
+                DisplayWindow* w = window_->display_window();
+                QVERIFY(w->isVisible());
+                QCOMPARE(w->geometry(), QRect(10, 10, 450, 300));
+                QCOMPARE(w->caption(), QString::fromLatin1(s.security_name));
+                QVERIFY(w->hasFocus());
+                if (id == cmd_price_yield) {
+                    const QStringList lines = report_lines(window_->report());
+                    QCOMPARE(lines.value(1), QStringLiteral("PRICE, YIELD AND ACCRUED INTEREST"));
+                    QVERIFY2(lines.contains(QString::fromLatin1(c->report_line)),
+                             qPrintable(c->tag + QStringLiteral(":\n") + lines.join('\n')));
+                    if (c == &coupon) save_screenshot(window_.get(), QStringLiteral("main_window_report"));
+                }
+            }
+        }
+    }
+
+    // Keys and both bars move the view by the window's arithmetic; painting follows.
+    void report_window_scrolls_by_keys_and_bars()
+    {
+        calculate(coupon);
+        command(cmd_price_yield)->trigger();
+        DisplayWindow* w = window_->display_window();
+        const display_scroll& v = w->scroll_state();
+        const int lines = window_->report().line_count;
+        QCOMPARE(v.nVscrollMax, lines + 2);   // the Display command's height of 0
+        QCOMPARE(v.nHscrollMax, qMax(0, 2 + (55 * v.cxChar - 290) / v.cxChar));
+        QCOMPARE(w->vertical_bar()->maximum(), v.nVscrollMax);
+        QVERIFY(dark_pixels(w->client()->grab().toImage()) > 0);
+
+        struct key_step {
+            Qt::Key key;
+            int vpos, hpos;
+        } const keys[] = {
+            {Qt::Key_Down, 1, 0},     {Qt::Key_PageDown, 2, 0}, {Qt::Key_PageUp, 1, 0},
+            {Qt::Key_Up, 0, 0},       {Qt::Key_Up, 0, 0},       {Qt::Key_End, lines + 2, 0},
+            {Qt::Key_Home, 0, 0},     {Qt::Key_Right, 0, qMin(8, v.nHscrollMax)},
+            {Qt::Key_Left, 0, 0},     {Qt::Key_Space, 0, 0},
+        };
+        for (const key_step& k : keys) {
+            QTest::keyClick(w, k.key);
+            QCOMPARE(v.nVscrollPos, k.vpos);
+            QCOMPARE(v.nHscrollPos, k.hpos);
+            QCOMPARE(w->vertical_bar()->value(), k.vpos);
+            QCOMPARE(w->horizontal_bar()->value(), k.hpos);
+        }
+
+        // Scrolled past the last line the window is blank; at the top the lines are back.
+        QTest::keyClick(w, Qt::Key_End);
+        QCOMPARE(dark_pixels(w->client()->grab().toImage()), 0);
+        QTest::keyClick(w, Qt::Key_Home);
+        QVERIFY(dark_pixels(w->client()->grab().toImage()) > 0);
+
+        QScrollBar* vbar = w->vertical_bar();
+        vbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(v.nVscrollPos, 1);
+        vbar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(v.nVscrollPos, 2);
+        vbar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(v.nVscrollPos, lines + 2);
+        QCOMPARE(vbar->value(), lines + 2);
+        vbar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(v.nVscrollPos, 0);
+        vbar->setSliderDown(true);   // the view follows a dragged vertical thumb
+        vbar->setSliderPosition(5);
+        QCOMPARE(v.nVscrollPos, 5);
+        vbar->setSliderDown(false);
+        QCOMPARE(v.nVscrollPos, 5);
+
+        QScrollBar* hbar = w->horizontal_bar();
+        hbar->setSliderDown(true);   // ...the horizontal one only on release
+        hbar->setSliderPosition(3);
+        QCOMPARE(v.nHscrollPos, 0);
+        hbar->setSliderDown(false);
+        QCOMPARE(v.nHscrollPos, 3);
+        hbar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(v.nHscrollPos, 2);
+
+        // A new report opens at its top left.
+        command(cmd_sscm_variables)->trigger();
+        QCOMPARE(v.nVscrollPos, 0);
+        QCOMPARE(v.nHscrollPos, 0);
+        QCOMPARE(v.nVscrollMax, window_->report().line_count + 2);
+    }
+
+    // Same security after a calculation: Yes brings back every entry, No starts afresh.
+    void restore_previous_entries()
+    {
+        struct row {
+            const security_case* c;
+            int solve_checked, rate_field;
+        } const rows[] = {{&stepped, id_solve_price, id_target_yield},
+                          {&coupon_for_yield, id_solve_yield, id_target_price}};
+        for (const row& r : rows) {
+            fresh_window();
+            calculate(*r.c);
+            const double price = window_->state().P;
+            notes_.answers = {true};
+            run_input([&](InputDialog* d) {
+                QCOMPARE(d->windowTitle(),
+                         QString::fromLatin1(window_->state().security_name) + " Input");
+                for (const field& f : r.c->fields)
+                    QCOMPARE(text_of(d, f.id), QString::fromLatin1(f.text));
+                QVERIFY(d->is_checked(r.solve_checked));
+                QVERIFY(d->control(r.rate_field)->isEnabled());
+                for (int id : r.c->clicks) QVERIFY(d->is_checked(id));
+                QStringList rates, dates;
+                for (const step_entry& s : r.c->steps) {
+                    rates << QString::fromLatin1(s.rate);
+                    dates << QString::fromLatin1(s.date);
+                }
+                QCOMPARE(entries(d, id_step_rates), rates);
+                QCOMPARE(entries(d, id_step_dates), dates);
+                QCOMPARE(text_of(d, id_step_number), QString::number(rates.size()));
+                click(d, id_cancel);
+            });
+            QCOMPARE(window_->state().P, price);
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+
+            notes_.answers = {false};
+            run_input([&](InputDialog* d) {
+                for (const field& f : r.c->fields) QCOMPARE(text_of(d, f.id), QString());
+                QVERIFY(entries(d, id_step_rates).isEmpty());
+                QVERIFY(d->is_checked(id_solve_price));
+                click(d, id_cancel);
+            });
+            QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        }
+
+        // After a refused UPDATE the same security opens afresh without asking.
+        fresh_window();
+        calculate(bill);
+        notes_.answers = {true};
+        run_input([](InputDialog* d) {
+            type_into(d->control(id_discount_rate), "100");
+            click(d, id_update);
+            click(d, id_cancel);
+        });
+        run_input([](InputDialog* d) {
+            QCOMPARE(text_of(d, id_discount_rate), QString());
+            click(d, id_cancel);
+        });
+        QCOMPARE(notes_.questions.size(), 1);
+    }
+
+    // A refused UPDATE: the first problem in the message box, the focus on its field.
+    void input_errors_report_and_focus()
+    {
+        struct row {
+            const security_case* base;
+            int command;
+            std::vector<field> changes;
+            std::vector<int> clicks;
+            const char* message;
+            int focus;
+        } const rows[] = {
+            {&bill, 102, {{id_discount_rate, ""}}, {}, "Discount Rate Must be > 0 and < 1.0",
+             id_discount_rate},
+            {&coupon, 108, {{id_target_yield, "7.5.1"}}, {},
+             "Non-numeric data entered in a numeric field", id_target_yield},
+            {&coupon, 108, {{id_settlement, "08/14/1993"}}, {},
+             "Settlement Date < Issue / Last Coupon Date", id_settlement},
+            {&coupon, 108, {{id_redemption, "0"}, {id_maturity, "2/30/2004"}}, {},
+             "Redemption Value Must Be > 0", id_redemption},
+            {&coupon, 108, {{id_maturity, "02/30/2004"}}, {}, "Invalid Day for Month and Year",
+             id_maturity},
+            {&coupon, 107, {}, {}, "A Day Count Basis Must Be Selected", id_basis_30_360},
+            {&stepped, 120, {}, {}, "Coupon Steps Must Be > 0 and <= 10", id_step_rates},
+        };
+        for (const row& r : rows) {
+            fresh_window();
+            command(r.command)->trigger();
+            run_input([&](InputDialog* d) {
+                security_case c = *r.base;
+                c.steps.clear();
+                for (const field& f : c.fields)
+                    if (d->control(f.id)->isVisibleTo(d))
+                        type_into(d->control(f.id), QString::fromLatin1(f.text));
+                for (const field& f : r.changes)
+                    type_into(d->control(f.id), QString::fromLatin1(f.text));
+                click(d, id_update);
+                QCOMPARE(notes_.last(), QString::fromLatin1(r.message) + " | Error Invalid Input");
+                QVERIFY(d->isVisible());
+                QCOMPARE(QApplication::focusWidget(), d->control(r.focus));
+                click(d, id_cancel);
+            });
+            QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        }
+
+        // A placeholder left in the rates list is not a number.
+        command(stepped.command)->trigger();
+        run_input([this](InputDialog* d) {
+            security_case c = stepped;
+            c.steps = {{"6", "01/15/1996"}};
+            fill_form(d, c);
+            type_into(d->control(id_step_number), "2");
+            d->control(id_update)->setFocus(Qt::TabFocusReason);
+            click(d, id_update);
+            QCOMPARE(notes_.last(),
+                     QStringLiteral("Non-numeric data entered in a numeric field | Error Invalid Input"));
+            QCOMPARE(QApplication::focusWidget(), d->control(id_step_rates));
+            click(d, id_cancel);
+        });
+    }
+
+    // The step number field and the two lists of coupon steps.
+    void coupon_step_lists()
+    {
+        command(stepped.command)->trigger();
+        run_input([this](InputDialog* d) {
+            auto leave = [d] { d->control(id_step_rates)->setFocus(Qt::TabFocusReason); };
+            auto set_steps = [&](const char* n) {
+                type_into(d->control(id_step_number), n);
+                leave();
+            };
+            auto* rates = static_cast<QComboBox*>(d->control(id_step_rates));
+            auto* dates = static_cast<QComboBox*>(d->control(id_step_dates));
+
+            set_steps("3");
+            QCOMPARE(entries(d, id_step_rates), QStringList({"Step 1", "Step 2", "Step 3"}));
+            QCOMPARE(entries(d, id_step_dates), entries(d, id_step_rates));
+            QCOMPARE(rates->currentIndex(), 2);
+            QCOMPARE(dates->currentIndex(), 2);
+            set_steps("5");
+            QCOMPARE(entries(d, id_step_dates),
+                     QStringList({"Step 1", "Step 2", "Step 3", "Step 4", "Step 5"}));
+            set_steps("2");   // unused placeholders go
+            QCOMPARE(entries(d, id_step_rates), QStringList({"Step 1", "Step 2"}));
+            QCOMPARE(rates->currentText(), QStringLiteral("Step 2"));
+
+            type_into(rates, "6.5");   // typed text replaces entry 2 when the list is left
+            d->control(id_step_dates)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(entries(d, id_step_rates), QStringList({"Step 1", "6.5"}));
+            QCOMPARE(rates->currentIndex(), 1);
+
+            set_steps("4");
+            type_into(dates, "01/15/1997");
+            d->control(id_update)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(entries(d, id_step_dates),
+                     QStringList({"Step 1", "Step 2", "Step 3", "01/15/1997"}));
+            QCOMPARE(dates->currentText(), QStringLiteral("01/15/1997"));
+            set_steps("1");   // entry 4 is filled in: nothing is removed
+            QCOMPARE(entries(d, id_step_rates).size(), 4);
+            QCOMPARE(rates->currentIndex(), 0);
+
+            for (const char* bad : {"0", "11", "-1", "abc"}) {
+                notes_.messages.clear();
+                set_steps(bad);
+                QCOMPARE(notes_.last(), QStringLiteral("Invalid Coupon Step Number | Error Invalid Input"));
+                QVERIFY(!rates->isEnabled());
+                QVERIFY(!dates->isEnabled());
+                type_into(d->control(id_step_number), "4");   // enabled again at once
+                QVERIFY(rates->isEnabled());
+                QVERIFY(dates->isEnabled());
+            }
+            click(d, id_cancel);
+        });
+
+        // Typing into a list while the step number is empty changes nothing.
+        run_input([this](InputDialog* d) {
+            auto* rates = static_cast<QComboBox*>(d->control(id_step_rates));
+            auto* dates = static_cast<QComboBox*>(d->control(id_step_dates));
+            type_into(rates, "6");
+            d->control(id_step_dates)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(notes_.last(), QStringLiteral("Invalid Coupon Step Number | Error Invalid Input 2"));
+            type_into(dates, "01/15/1996");
+            d->control(id_update)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(notes_.last(), QStringLiteral("Invalid Coupon Step Number | Error Invalid Input 3"));
+            QCOMPARE(rates->count(), 0);
+            QCOMPARE(dates->count(), 0);
+            click(d, id_cancel);
+        });
+    }
+
+    // A fresh form shows the catalogue's fields and conventions; Solve For and the groups.
+    void form_follows_the_catalogue()
+    {
+        struct row {
+            int command;
+            QString caption;
+            std::vector<int> shown, hidden, checked, unchecked;
+        } const rows[] = {
+            {102, "Treasury Bill Input",
+             {id_deal, id_settlement, id_maturity, id_redemption, id_discount_rate},
+             {id_issue, id_next_coupon, id_final_coupon, id_target_yield, id_annual_rate,
+              id_coupons_group, id_coupons_2, id_steps_group, id_step_rates},
+             {id_solve_price, id_basis_act_360, id_eom_follows, id_decimals_7, id_round,
+              id_format_decimal},
+             {id_solve_yield, id_basis_30_360}},
+            {105, "Certificate of Deposit Input",
+             {id_issue, id_issue_label, id_annual_rate, id_target_yield},
+             {id_redemption, id_discount_rate, id_next_coupon},
+             {id_basis_act_360, id_decimals_6}, {}},
+            {107, "Municipal Interest At Maturity Input", {id_issue}, {},
+             {id_truncate, id_decimals_3},
+             {id_basis_30_360, id_basis_act_act, id_basis_act_360, id_basis_act_365}},
+            {108, "Treasury Coupon Input",
+             {id_issue, id_next_coupon, id_final_coupon, id_coupons_group, id_coupons_6},
+             {id_discount_rate, id_steps_group},
+             {id_basis_act_act, id_decimals_6, id_round, id_coupons_2}, {id_coupons_6}},
+            {110, "Federal Home Loan Bank Coupon Input", {}, {}, {id_eom_doesnt_follow},
+             {id_eom_follows}},
+            {114, "Treasury Zero Coupon Input", {id_redemption, id_coupons_group},
+             {id_annual_rate, id_issue}, {id_basis_act_act}, {}},
+            {121, "Federal Home Loan Bank Stepped Coupon Input",
+             {id_steps_group, id_step_number, id_step_rates, id_step_dates, id_rates_label},
+             {id_issue, id_next_coupon}, {id_basis_30_360, id_eom_doesnt_follow}, {}},
+        };
+        for (const row& r : rows) {
+            command(r.command)->trigger();
+            run_input([&](InputDialog* d) {
+                QCOMPARE(d->windowTitle(), r.caption);
+                for (int id : r.shown) QVERIFY2(d->control(id)->isVisibleTo(d), qPrintable(r.caption + QString::number(id)));
+                for (int id : r.hidden) QVERIFY2(!d->control(id)->isVisibleTo(d), qPrintable(r.caption + QString::number(id)));
+                for (int id : r.checked) QVERIFY2(d->is_checked(id), qPrintable(r.caption + QString::number(id)));
+                for (int id : r.unchecked) QVERIFY2(!d->is_checked(id), qPrintable(r.caption + QString::number(id)));
+                QVERIFY(!d->control(id_target_price)->isEnabled());
+                const bool type_2 = r.command >= 105 && r.command <= 107;
+                QCOMPARE(static_cast<QLabel*>(d->control(id_issue_label))->text(),
+                         type_2 ? QStringLiteral("Issue") : QStringLiteral("Later of issue or last coupon"));
+                click(d, id_cancel);
+            });
+        }
+
+        // Solve For blanks the field it greys; the button groups stay exclusive.
+        command(108)->trigger();
+        run_input([](InputDialog* d) {
+            type_into(d->control(id_target_yield), "6");
+            click(d, id_solve_yield);
+            QCOMPARE(text_of(d, id_target_yield), QString());
+            QVERIFY(!d->control(id_target_yield)->isEnabled());
+            QVERIFY(!d->control(id_target_yield_label)->isEnabled());
+            QVERIFY(d->control(id_target_price)->isEnabled());
+            type_into(d->control(id_target_price), "99");
+            click(d, id_solve_price);
+            QCOMPARE(text_of(d, id_target_price), QString());
+            QVERIFY(!d->control(id_target_price)->isEnabled());
+            QCOMPARE(text_of(d, id_target_yield), QString());   // not brought back
+            click(d, id_basis_act_365);
+            QVERIFY(d->is_checked(id_basis_act_365));
+            QVERIFY(!d->is_checked(id_basis_act_act));
+            click(d, id_basis_act_365);   // a second click keeps it checked
+            QVERIFY(d->is_checked(id_basis_act_365));
+            click(d, id_coupons_12);
+            QVERIFY(!d->is_checked(id_coupons_2));
+            QCOMPARE(edit_of(d->control(id_maturity))->maxLength(), 10);
+            QCOMPARE(edit_of(d->control(id_step_rates))->maxLength(), 14);
+            click(d, id_cancel);
+        });
+        command(102)->trigger();
+        run_input([](InputDialog* d) {
+            type_into(d->control(id_discount_rate), "3");
+            click(d, id_solve_yield);
+            QCOMPARE(text_of(d, id_discount_rate), QString());
+            QVERIFY(!d->control(id_discount_rate)->isEnabled());
+            click(d, id_cancel);
+        });
+    }
+
+    // Enter and Escape do nothing in the form; CANCEL gives 1, the window's Close 0.
+    // The About box: OK and Enter give 1, Escape nothing, Close 0.
+    void dialog_results_and_keys()
+    {
+        command(coupon.command)->trigger();
+        calc_state& s = window_->state();
+        input_flags flags;
+        struct row {
+            std::function<void(QDialog*)> act;
+            int result;
+        } const input_rows[] = {
+            {[](QDialog* d) { QTest::mouseClick(static_cast<InputDialog*>(d)->control(id_cancel), Qt::LeftButton); }, 1},
+            {[](QDialog* d) { d->close(); }, 0},
+        };
+        for (const row& r : input_rows) {
+            InputDialog d(s, notes_, flags, [](int) {}, window_.get());
+            d.open();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            type_into(d.control(id_target_yield), "6");
+            QTest::keyClick(d.control(id_target_yield), Qt::Key_Return);
+            QTest::keyClick(d.control(id_target_yield), Qt::Key_Escape);
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY(d.isVisible());
+            QVERIFY(notes_.messages.isEmpty());   // nothing was validated
+            r.act(&d);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), r.result);
+        }
+
+        const row about_rows[] = {
+            {[](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("id_1"), Qt::LeftButton); }, 1},
+            {[](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }, 1},
+            {[](QDialog* d) { d->close(); }, 0},
+        };
+        for (const row& r : about_rows) {
+            int result = -1;
+            QTimer::singleShot(0, this, [&] {
+                auto* d = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                QCOMPARE(d->windowTitle(), QStringLiteral("About CALVORIN"));
+                QTest::keyClick(d, Qt::Key_Escape);
+                QVERIFY(d->isVisible());
+                if (&r == &about_rows[0]) {
+                    QStringList texts;
+                    for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
+                    for (const char* t : {"1. Select type of security to be processed (\"Select Security\").",
+                                          "2. Provide necessary data for the security selected (\"Input\").",
+                                          "3. Display calculated information  (\"Display\").",
+                                          "To operate the calculator:     (Requires MS Windows 3.1 or later)"})
+                        QVERIFY2(texts.contains(QString::fromLatin1(t)), t);
+                    save_screenshot(d, QStringLiteral("about"));
+                }
+                r.act(d);
+            });
+            result = fnAbout(window_.get());
+            QCOMPARE(result, r.result);
+        }
+    }
+
+    // Two copies into a PDF, collated and not: pages in order, the title first, the main
+    // window disabled while it prints.
+    void print_copies_in_order()
+    {
+        QTemporaryDir dir;
+        struct row {
+            bool collated;
+            const char* file;
+        } const rows[] = {{true, "collated.pdf"}, {false, "uncollated.pdf"}};
+        for (const row& r : rows) {
+            fresh_window();
+            calculate(coupon);
+            command(cmd_price_yield)->trigger();
+            const QString path = dir.filePath(QString::fromLatin1(r.file));
+            int lines_per_page = 0;
+            choose_printer_ = [&](QPrinter& p) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(path);
+                p.setCopyCount(2);
+                p.setCollateCopies(r.collated);
+                lines_per_page = measure_printer(p).lines_per_page;
+                return true;
+            };
+            QList<int> order;
+            QList<QStringList> texts;
+            bool disabled_while_printing = true;
+            page_printed_ = [&](const print_page& page, const QStringList& lines) {
+                order << page.page;
+                texts << lines;
+                disabled_while_printing &= !window_->isEnabled();
+                QWidget* box = status_box();
+                QVERIFY2(box, "no status box while printing");
+                if (page.page == 0 && order.size() == 1) save_screenshot(box, "print_status");
+            };
+            command(cmd_print)->trigger();
+
+            QVERIFY(notes_.messages.isEmpty());
+            QVERIFY(disabled_while_printing);
+            QVERIFY(window_->isEnabled());
+            QVERIFY(!window_->display_window()->isVisible());
+            auto expected = std::make_unique<report_buffer>();
+            build_print_report(window_->state(), *expected);
+            const int pages = (expected->line_count + lines_per_page - 1) / lines_per_page;
+            QVERIFY2(pages >= 2, "the report should fill more than one page");
+            QList<int> want;   // 1, 2, 1, 2 collated; 1, 1, 2, 2 not
+            for (int copy = 0; copy < 2; ++copy)
+                for (int page = 0; page < pages; ++page)
+                    want << (r.collated ? page : (copy * pages + page) / 2);
+            QCOMPARE(order, want);
+            QCOMPARE(texts[0].value(0), QStringLiteral(" "));
+            QCOMPARE(texts[0].value(1), QStringLiteral("Treasury Coupon"));
+            QCOMPARE(texts[0].size(), lines_per_page);
+            QStringList all;
+            for (int i = 0; i < (r.collated ? pages : 2 * pages); i += r.collated ? 1 : 2) all << texts[i];
+            QCOMPARE(all, report_lines(*expected));
+            QCOMPARE(pdf_pages(path), order.size());
+        }
+    }
+
+    // Cancelled printer choice: nothing. A failed or cancelled job: beep and message.
+    void print_failure_and_cancel()
+    {
+        calculate(bill);
+        QTemporaryDir dir;
+        struct row {
+            const char* what;
+            std::function<bool(QPrinter&)> choose;
+            bool cancel_on_first_page;
+            int beeps;
+            const char* message;
+        } const rows[] = {
+            {"choice cancelled", [](QPrinter&) { return false; }, false, 0, ""},
+            {"cannot write",
+             [](QPrinter& p) {
+                 p.setOutputFormat(QPrinter::PdfFormat);
+                 p.setOutputFileName("/nonexistent-directory/out.pdf");
+                 return true;
+             },
+             false, 1, "Data can not be printed | Print Failure"},
+            {"cancelled from the status box",
+             [&dir](QPrinter& p) {
+                 p.setOutputFormat(QPrinter::PdfFormat);
+                 p.setOutputFileName(dir.filePath("cancelled.pdf"));
+                 p.setCopyCount(3);
+                 return true;
+             },
+             true, 1, "Data can not be printed | Print Failure"},
+        };
+        for (const row& r : rows) {
+            notes_.messages.clear();
+            notes_.beeps = 0;
+            choose_printer_ = r.choose;
+            int pages = 0;
+            page_printed_ = [&](const print_page&, const QStringList&) {
+                ++pages;
+                if (!r.cancel_on_first_page || pages > 1) return;
+                if (QWidget* box = status_box())
+                    QTest::mouseClick(box->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+            };
+            command(cmd_print)->trigger();
+            QCOMPARE(notes_.beeps, r.beeps);
+            QCOMPARE(notes_.last(), QString::fromLatin1(r.message));
+            if (r.cancel_on_first_page) QCOMPARE(pages, 1);
+            QVERIFY2(window_->isEnabled(), r.what);
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+        }
+    }
+
+    // An inconsistency inside the calculation: the message, then the program ends with 1.
+    void fatal_error_ends_the_program()
+    {
+        security_case c = coupon;
+        c.fields = {{id_deal, "01/15/1990"}, {id_issue, "01/15/1990"}, {id_settlement, "02/01/1990"},
+                    {id_next_coupon, "08/15/1998"}, {id_final_coupon, "08/15/2005"},
+                    {id_maturity, "02/15/2006"}, {id_annual_rate, "5"}, {id_redemption, "100"},
+                    {id_target_yield, "6"}};
+        command(c.command)->trigger();
+        run_input([&](InputDialog* d) {
+            fill_form(d, c);
+            click(d, id_update);
+        });
+        QCOMPARE(notes_.messages.size(), 1);
+        QCOMPARE(notes_.messages[0].caption, QStringLiteral("Fatal Program Error"));
+        QVERIFY(!notes_.messages[0].text.isEmpty());
+        QCOMPARE(exits_, QList<int>({1}));
+    }
+
+    // The title card, its place on the screen, the main window's title and icon, and the
+    // refusal to start without a display.
+    void start_up()
+    {
+        const QImage picture = splash_picture();
+        QCOMPARE(picture.size(), QSize(630, 370));
+        QCOMPARE(picture.pixelColor(4, 4), QColor(Qt::white));
+        QCOMPARE(picture.pixelColor(40, 300), QColor(128, 0, 0));
+        QCOMPARE(centred_origin(640, 480, 630, 370), QPoint(5, 55));
+        QCOMPARE(centred_origin(320, 200, 630, 370), QPoint(-155, -85));
+        QVERIFY(picture.save(screenshot_path("splash")));
+        QVERIFY(icon_picture(48).save(screenshot_path("icon_48")));
+
+        bool shown = false;
+        QPointer<SplashScreen> splash = new SplashScreen;
+        QElapsedTimer clock;
+        clock.start();
+        splash->flash_screen(300, [&] { shown = true; });
+        QVERIFY(splash->isVisible());
+        QTRY_VERIFY(shown);
+        QVERIFY(clock.elapsed() >= 300);
+        QTRY_VERIFY(splash.isNull());
+
+        QCOMPARE(window_->windowTitle(), QStringLiteral("CALVORIN"));
+        QVERIFY(!window_->windowIcon().isNull());
+
+        QProcess gui;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        gui.setProcessEnvironment(env);
+        gui.start(QStringLiteral(CALVORIN_GUI_PATH), {});
+        QVERIFY(gui.waitForFinished(20000));
+        QCOMPARE(gui.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(gui.readAllStandardError());
+        QVERIFY2(said.contains("calvorin-cli") && said.count('\n') == 1, qPrintable(said));
+    }
+};
+
+QTEST_MAIN(AppTest)
+#include "app_test.moc"
