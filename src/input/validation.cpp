@@ -234,11 +234,16 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
                 fail(13, id_maturity);
             else if (next_shown && s.maturity.julian < s.next_coupon.julian)
                 fail(14, id_maturity);
-            // A maturity no day after settlement under the security's own day count (30/360
-            // from the 30th to the 31st) leaves nothing to discount over: refused as well.
-            else if (settle_shown && (s.maturity.julian <= s.settle.julian ||
-                                      (s.day_count_basis != 0 &&
-                                       count_days(s, s.settle, s.maturity) <= 0)))
+            // A maturity no day after settlement under the security's own day count leaves
+            // nothing to discount over and is refused as well: under 30/360 from the 30th to
+            // the 31st, or counted from the issue date (from the 1st, settlement on the 31st
+            // and maturity on the 1st count the same days from issue).
+            else if (settle_shown &&
+                     (s.maturity.julian <= s.settle.julian ||
+                      (s.day_count_basis != 0 &&
+                       (count_days(s, s.settle, s.maturity) <= 0 ||
+                        (issue_shown && count_days(s, s.issue, s.maturity) -
+                                                count_days(s, s.issue, s.settle) <= 0)))))
                 fail(15, id_maturity);
             else if (issue_shown && s.maturity.julian <= s.issue.julian)
                 fail(16, id_maturity);

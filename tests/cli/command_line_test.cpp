@@ -1,0 +1,351 @@
+// calvorin-cli as a user runs it: exit statuses, errors and JSON, list, worked examples.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct cli_result {
+    int status = -1;   // exit status; -1 when the program did not exit normally
+    std::string out, err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+cli_result run_cli(const std::vector<std::string>& args) {
+    char err_path[] = "/tmp/calvorin-cli-test-XXXXXX";
+    const int fd = mkstemp(err_path);
+    if (fd >= 0) close(fd);
+    std::string command = quoted(CALVORIN_CLI_PATH);
+    for (const std::string& a : args) command += " " + quoted(a);
+    command += " 2>" + quoted(err_path) + " </dev/null";
+
+    cli_result result;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+        const int raw = pclose(pipe);
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::ifstream err(err_path);
+    std::stringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    std::remove(err_path);
+    return result;
+}
+
+std::string show(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args) out += quoted(a) + " ";
+    return out;
+}
+
+const std::vector<std::string> bill = {"Treasury Bill", "--deal", "1/1/2001",
+                                       "--settlement", "1/1/2001", "--maturity", "4/2/2001",
+                                       "--redemption", "100", "--discount-rate", "5"};
+const std::vector<std::string> coupon = {
+    "Agency Coupon", "--deal", "2/26/2001", "--issue", "12/15/2000", "--settlement", "3/1/2001",
+    "--next-coupon", "6/15/2001", "--final-coupon", "12/15/2005", "--maturity", "12/15/2005",
+    "--redemption", "100", "--rate", "8"};
+const std::vector<std::string> certificate = {
+    "Certificate of Deposit", "--deal", "1/1/2001", "--issue", "1/1/2001",
+    "--settlement", "1/31/2001", "--maturity", "6/30/2001", "--rate", "6"};
+const std::vector<std::string> stepped = {
+    "Agency Stepped", "--deal", "3/1/2001", "--settlement", "3/1/2001", "--maturity",
+    "12/15/2005", "--redemption", "100", "--rate", "5", "--yield", "7"};
+
+// `base` with the option `name` given `value` (replacing an earlier one), or dropped when
+// `value` is null; more options appended after.
+std::vector<std::string> with(std::vector<std::string> base, const char* name, const char* value,
+                              std::vector<std::string> more = {}) {
+    for (std::size_t i = 1; i + 1 < base.size(); ++i)
+        if (base[i] == name) {
+            base.erase(base.begin() + i, base.begin() + i + 2);
+            break;
+        }
+    if (value) {
+        base.push_back(name);
+        base.push_back(value);
+    }
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+std::vector<std::string> plus(std::vector<std::string> base, std::vector<std::string> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+std::vector<std::string> as(std::vector<std::string> base, const char* security) {
+    base[0] = security;
+    return base;
+}
+
+TEST(CommandLine, BillAtFivePercentDiscountInJson) {
+    const cli_result r = run_cli(plus(bill, {"--json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["security_name"], "Treasury Bill");
+    EXPECT_EQ(j["security_type"], 1);
+    EXPECT_EQ(j["formula"], 2);
+    EXPECT_EQ(j["DSM"], 91);
+    EXPECT_EQ(j["B"], 360);
+    EXPECT_EQ(j["P"].get<double>(), 98.7361111);
+    EXPECT_NEAR(j["Y"].get<double>(), 0.0506400338, 5e-11);
+    EXPECT_NEAR(j["DR"].get<double>(), 0.05, 1e-12);
+    // Each double as the shortest text that reads back to it.
+    EXPECT_NE(r.out.find("98.7361111,"), std::string::npos) << r.out.substr(0, 2000);
+    // Dates as M/D/YYYY, a zero date as null.
+    EXPECT_EQ(j["settle"], "1/1/2001");
+    EXPECT_EQ(j["maturity"], "4/2/2001");
+    EXPECT_TRUE(j["issue"].is_null());
+    EXPECT_TRUE(j["municipal_issue"].is_null());
+    EXPECT_TRUE(j["next_coupon"].is_null());
+    // Per-period arrays hold only their used slots.
+    EXPECT_TRUE(j["Ai"].is_array() && j["Ai"].empty());
+    EXPECT_TRUE(j["Ni"].is_array() && j["Ni"].empty());
+    EXPECT_EQ(j["duration_vector"].size(), 4u);
+    for (const char* key :
+         {"first_coupon_length", "last_coupon_length", "A", "A_municipal", "Ai", "B", "DFC",
+          "DFCi", "DIM", "DLC", "DLCi", "DLQ", "DSC", "DSCi", "DSM", "DSR", "E", "LQL", "N",
+          "Ni", "NLFi", "NLL", "NLLi", "Nq", "Nqf", "Nql", "NCF", "NCL", "issue", "settle",
+          "next_coupon", "previous_coupon", "final_coupon", "maturity", "municipal_issue", "P",
+          "dollar_price", "Y", "DR", "Ri", "accrued_interest", "municipal_accrued", "Y360",
+          "Y_actual_year", "BEY", "current_yield", "annual_effective_yield", "semi_equiv_yield",
+          "quarterly_equiv_yield", "monthly_equiv_yield", "continuous_equiv_yield", "pvbp",
+          "yv8", "yv32", "macaulay_duration", "modified_duration", "duration_vector",
+          "convexity_value"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST(CommandLine, FinalPeriodExampleInJson) {
+    const std::vector<std::string> args = {
+        "Agency Coupon", "--deal", "8/12/2005", "--issue", "6/15/2005", "--settlement",
+        "8/15/2005", "--next-coupon", "12/15/2005", "--final-coupon", "12/15/2005",
+        "--maturity", "12/15/2005", "--redemption", "100", "--rate", "8", "--yield", "7",
+        "--json"};
+    const cli_result r = run_cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["formula"], 6);
+    EXPECT_EQ(j["A"], 60);
+    EXPECT_EQ(j["E"], 180);
+    EXPECT_EQ(j["DSR"], 120);
+    EXPECT_NEAR(j["dollar_price"].get<double>(), 100.2953312, 5e-8);
+    EXPECT_EQ(j["P"].get<double>(), 100.295331);
+    EXPECT_NEAR(j["accrued_interest"].get<double>(), 1.3333333, 5e-8);
+    EXPECT_NEAR(j["Y"].get<double>(), 0.07, 1e-12);
+    EXPECT_EQ(j["R"].get<double>(), 0.08);   // a fraction, as the state holds it
+}
+
+TEST(CommandLine, CertificateOfDepositInJson) {
+    const cli_result r = run_cli(with(certificate, "--yield", "5.5", {"--json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["formula"], 4);
+    EXPECT_NEAR(j["dollar_price"].get<double>(), 100.1924644, 5e-8);
+    EXPECT_EQ(j["P"].get<double>(), 100.192464);
+    EXPECT_NEAR(j["accrued_interest"].get<double>(), 0.5, 1e-12);
+    EXPECT_EQ(j["issue"], "1/1/2001");
+}
+
+TEST(CommandLine, ReadableSummaryWithoutJson) {
+    const cli_result r = run_cli(bill);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("98.7361111"), std::string::npos) << r.out;
+}
+
+struct message_case {
+    int code;
+    std::vector<std::string> args;
+    int field;
+    const char* field_name;
+};
+
+// Every message that a form of the catalogue can reach. Codes 5, 14 and 16 cannot be
+// reached: the numeric check refuses the sign a negative rate needs, and a maturity before
+// the next coupon or on the issue date is caught first as one before the final coupon or
+// on settlement.
+const std::vector<message_case>& message_cases() {
+    static const std::vector<message_case> cases = {
+        {1, with(bill, "--redemption", "0"), 251, "redemption"},
+        {2, with(coupon, "--price", "0"), 253, "price"},
+        {3, with(coupon, "--yield", "0"), 255, "yield"},
+        {4, with(bill, "--discount-rate", "100"), 257, "discount-rate"},
+        {6, with(with(coupon, "--yield", "7"), "--settlement", "3-1-2001"), 263, "settlement"},
+        {7, with(with(coupon, "--yield", "7"), "--maturity", "12/15/2151"), 266, "maturity"},
+        {8, with(with(coupon, "--yield", "7"), "--next-coupon", "13/15/2001"), 264, "next-coupon"},
+        {9, with(with(coupon, "--yield", "7"), "--final-coupon", "2/30/2005"), 265, "final-coupon"},
+        {10, with(with(coupon, "--yield", "7"), "--settlement", "12/14/2000"), 263, "settlement"},
+        {11, with(with(coupon, "--yield", "7"), "--next-coupon", "2/1/2001"), 264, "next-coupon"},
+        {12, with(with(coupon, "--yield", "7"), "--final-coupon", "6/14/2001"), 265, "final-coupon"},
+        {13, with(with(coupon, "--yield", "7"), "--maturity", "12/14/2005"), 266, "maturity"},
+        {15, with(bill, "--maturity", "1/1/2001"), 266, "maturity"},
+        {17, stepped, 271, "step"},
+        {18, with(stepped, "--step", "0@12/15/2002"), 271, "step"},
+        {19, with(stepped, "--step", "6@12/15/2005"), 272, "step"},
+        {20, with(stepped, "--step", "6@12/16/2002"), 272, "step"},
+        {21, with(coupon, "--yield", "7.5.1"), 255, "yield"},
+        // Municipal interest at maturity preselects no basis.
+        {22, as(with(certificate, "--yield", "5.5"), "Municipal At Maturity"), 201, "basis"},
+    };
+    return cases;
+}
+
+const char* const messages[23] = {
+    " ", "Redemption Value Must Be > 0", "Target Price Must Be > 0", "Target Yield Must Be > 0",
+    "Discount Rate Must be > 0 and < 1.0", "Annual Rate Must Be >= 0",
+    "Incorrect Format. Date Format MM/DD/YYYY", "Invalid Year. Permissible Range 1900 - 2150",
+    "Invalid Month", "Invalid Day for Month and Year", "Settlement Date < Issue / Last Coupon Date",
+    "Next Coupon Date < Settlement Date &  Not = Issue Date",
+    "Final Coupon Date < Next Coupon Date", "Maturity Date < Final Coupon Date",
+    "Maturity Date < Next Coupon Date", "Maturity Date <= Settlement Date",
+    "Maturity Date < Issue / Last Coupon Date", "Coupon Steps Must Be > 0 and <= 10",
+    "Step Coupon Rate Must Be > 0 ", "Step Coupon Date Must Be > Settlement and < Maturity",
+    "Coupon Step Date Not a Valid Coupon Date", "Non-numeric data entered in a numeric field",
+    "A Day Count Basis Must Be Selected",
+};
+
+TEST(CommandLine, EveryReachableMessageWithExitStatusTwo) {
+    for (const message_case& c : message_cases()) {
+        const cli_result r = run_cli(c.args);
+        const std::string expected = std::string("Error Invalid Input: ") + messages[c.code];
+        EXPECT_EQ(r.status, 2) << show(c.args) << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind(expected, 0), 0u)
+            << show(c.args) << "\nstderr: " << r.err << "expected: " << expected;
+        EXPECT_NE(r.err.find(c.field_name), std::string::npos)
+            << show(c.args) << ": the field is not named in " << r.err;
+
+        const cli_result j = run_cli(plus(c.args, {"--json"}));
+        EXPECT_EQ(j.status, 2) << show(c.args);
+        const auto e = nlohmann::json::parse(j.out, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << show(c.args) << ": " << j.out;
+        EXPECT_EQ(e["error"]["kind"], "input") << show(c.args);
+        EXPECT_EQ(e["error"]["code"], c.code) << show(c.args);
+        EXPECT_EQ(e["error"]["message"], messages[c.code]) << show(c.args);
+        EXPECT_EQ(e["error"]["field"], c.field) << show(c.args);
+        EXPECT_EQ(j.err.rfind(expected, 0), 0u) << "with --json too: " << j.err;
+    }
+}
+
+TEST(CommandLine, FatalProgramErrorExitsWithOne) {
+    const std::vector<std::string> args = {
+        "Agency Coupon", "--coupons", "12", "--deal", "1/1/2000", "--issue", "1/1/2000",
+        "--settlement", "2/1/2000", "--next-coupon", "4/15/2001", "--final-coupon", "4/15/2005",
+        "--maturity", "4/15/2005", "--rate", "8", "--yield", "7", "--redemption", "100"};
+    cli_result r = run_cli(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Fatal Program Error: Quasi-coupon periods in 1st period exceeds max permitted.", 0), 0u)
+        << r.err;
+
+    r = run_cli(plus(args, {"--json"}));
+    EXPECT_EQ(r.status, 1);
+    const auto e = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(e.is_discarded()) << r.out;
+    EXPECT_EQ(e["error"]["kind"], "fatal");
+    EXPECT_EQ(e["error"]["message"], "Quasi-coupon periods in 1st period exceeds max permitted.");
+    EXPECT_FALSE(e["error"].contains("code"));
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
+    struct row {
+        const char* label;
+        std::vector<std::string> args;
+        std::vector<const char*> named;
+    };
+    const std::vector<row> rows = {
+        {"field the security hides", with(bill, "--rate", "5"), {"--rate"}},
+        {"text too long", with(bill, "--settlement", "01/01/20011"), {"--settlement", "10"}},
+        {"step entry too long", with(stepped, "--step", "6.0000000000001@12/15/2002"), {"--step", "14"}},
+        {"price against solving for the price",
+         with(coupon, "--price", "99", {"--solve-for", "price"}), {"--solve-for"}},
+        {"unknown security", {"Treasury Note", "--deal", "1/1/2001"}, {"Treasury Note"}},
+        {"unknown option", with(bill, "--colour", "blue"), {"--colour"}},
+        {"no security", {"--deal", "1/1/2001"}, {"security"}},
+    };
+    for (const row& r : rows) {
+        const cli_result plain = run_cli(r.args);
+        EXPECT_EQ(plain.status, 2) << r.label << ": " << plain.err;
+        for (const char* name : r.named)
+            EXPECT_NE(plain.err.find(name), std::string::npos)
+                << r.label << ": \"" << plain.err << "\" does not name " << name;
+
+        const cli_result j = run_cli(plus(r.args, {"--json"}));
+        EXPECT_EQ(j.status, 2) << r.label;
+        const auto e = nlohmann::json::parse(j.out, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << r.label << ": " << j.out;
+        EXPECT_EQ(e["error"]["kind"], "usage") << r.label;
+        EXPECT_TRUE(e["error"]["message"].is_string()) << r.label;
+    }
+}
+
+TEST(CommandLine, ListShowsTheTwentyTwoSecurities) {
+    const cli_result r = run_cli({"--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::pair<const char*, const char*>> securities = {
+        {"Treasury Bill", "Treasury Bill"}, {"Commercial Paper", "Commercial Paper"},
+        {"Banker's Acceptance", "Banker's Acceptance"},
+        {"Certificate of Deposit", "Certificate of Deposit"},
+        {"Interest Bearing C.P.", "Interest Bearing Commercial Paper"},
+        {"Municipal At Maturity", "Municipal Interest At Maturity"},
+        {"Treasury Coupon", "Treasury Coupon"}, {"Agency Coupon", "Agency Coupon"},
+        {"FHLB Coupon", "Federal Home Loan Bank Coupon"}, {"Municipal Coupon", "Municipal Coupon"},
+        {"Corporate Coupon", "Corporate Coupon"}, {"Medium Term Note", "Medium Term Note"},
+        {"Treasury Zero", "Treasury Zero Coupon"}, {"Agency Zero", "Agency Zero Coupon"},
+        {"FHLB Zero", "Federal Home Loan Bank Zero Coupon"},
+        {"Municipal Zero", "Municipal Zero Coupon"}, {"Corporate Zero", "Corporate Zero Coupon"},
+        {"Treasury Stepped", "Treasury Stepped Coupon"}, {"Agency Stepped", "Agency Stepped Coupon"},
+        {"FHLB Stepped", "Federal Home Loan Bank Stepped Coupon"},
+        {"Municipal Stepped", "Municipal Stepped Coupon"},
+        {"Corporate Stepped", "Corporate Stepped Coupon"},
+    };
+    std::vector<std::string> rows;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') rows.push_back(line);
+    ASSERT_EQ(rows.size(), securities.size()) << r.out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(std::stoi(rows[i]), static_cast<int>(i)) << rows[i];
+        EXPECT_NE(rows[i].find(securities[i].first), std::string::npos) << rows[i];
+        EXPECT_NE(rows[i].find(securities[i].second), std::string::npos) << rows[i];
+    }
+}
+
+TEST(CommandLine, SecurityByMenuItemNameOrNumber) {
+    for (const char* security : {"Treasury Bill", "treasury bill", "0", "TREASURY BILL"}) {
+        const cli_result r = run_cli(plus(as(bill, security), {"--json"}));
+        ASSERT_EQ(r.status, 0) << security << ": " << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["security_name"], "Treasury Bill") << security;
+    }
+    for (const char* security : {"FHLB Coupon", "Federal Home Loan Bank Coupon", "fhlb coupon", "8"}) {
+        const cli_result r = run_cli({security, "--deal", "x", "--json"});
+        const auto e = nlohmann::json::parse(r.out, nullptr, false);
+        // A coupon security: the first stage to refuse is its empty target yield.
+        EXPECT_EQ(e["error"]["code"], 3) << security << ": " << r.out;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    cli_result r = run_cli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--settlement"), std::string::npos);
+    r = run_cli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(CALVORIN_VERSION), std::string::npos) << r.out;
+}
+
+}  // namespace

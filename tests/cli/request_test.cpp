@@ -1,0 +1,339 @@
+// One calculation from option texts: lookup, usage errors, worked examples, hostile input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/request.h"
+
+namespace {
+
+TEST(FindSecurity, MenuItemNameOrNumber) {
+    struct row {
+        const char* text;
+        int expected;
+    };
+    const std::vector<row> rows = {
+        {"Treasury Bill", 0}, {"treasury bill", 0}, {"TREASURY BILL", 0},
+        {"FHLB Coupon", 8}, {"fhlb coupon", 8}, {"Federal Home Loan Bank Coupon", 8},
+        {"federal home loan bank coupon", 8}, {"Interest Bearing C.P.", 4},
+        {"Interest Bearing Commercial Paper", 4}, {"Municipal At Maturity", 5},
+        {"Municipal Interest At Maturity", 5}, {"Banker's Acceptance", 2},
+        {"Corporate Stepped", 21}, {"Corporate Stepped Coupon", 21},
+        {"0", 0}, {"9", 9}, {"21", 21},
+        {"22", -1}, {"-1", -1}, {"", -1}, {"Bogus", -1}, {"Treasury", -1},
+        {"99999999999999999999", -1}, {"1.5", -1},
+    };
+    for (const row& r : rows) EXPECT_EQ(find_security(r.text), r.expected) << "\"" << r.text << "\"";
+}
+
+using fields_t = std::map<std::string, std::string>;
+
+calc_request request(const char* security, fields_t fields, std::vector<std::string> steps = {},
+                     fields_t choices = {}) {
+    calc_request r;
+    r.security = security;
+    r.fields = std::move(fields);
+    r.steps = std::move(steps);
+    r.choices = std::move(choices);
+    return r;
+}
+
+// Worked example: 91-day Treasury bill at a 5 % discount rate.
+const fields_t bill = {{"deal", "1/1/2001"}, {"settlement", "1/1/2001"}, {"maturity", "4/2/2001"},
+                       {"redemption", "100"}, {"discount-rate", "5"}};
+// Worked example: an 8 % agency coupon in its final period, 60 days accrued, yield 7 %.
+const fields_t final_period = {{"deal", "8/12/2005"}, {"issue", "6/15/2005"},
+                               {"settlement", "8/15/2005"}, {"next-coupon", "12/15/2005"},
+                               {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"},
+                               {"redemption", "100"}, {"rate", "8"}, {"yield", "7"}};
+// Worked example: certificate of deposit at 6 %, yield 5.5 %.
+const fields_t certificate = {{"deal", "1/1/2001"}, {"issue", "1/1/2001"},
+                              {"settlement", "1/31/2001"}, {"maturity", "6/30/2001"},
+                              {"rate", "6"}, {"yield", "5.5"}};
+const fields_t coupon = {{"deal", "2/26/2001"}, {"issue", "12/15/2000"},
+                         {"settlement", "3/1/2001"}, {"next-coupon", "6/15/2001"},
+                         {"final-coupon", "12/15/2005"}, {"maturity", "12/15/2005"},
+                         {"redemption", "100"}, {"rate", "8"}, {"yield", "7"}};
+const fields_t stepped = {{"deal", "3/1/2001"}, {"settlement", "3/1/2001"},
+                          {"maturity", "12/15/2005"}, {"redemption", "100"}, {"rate", "5"},
+                          {"yield", "7"}};
+
+fields_t changed(fields_t base, const fields_t& changes, std::vector<std::string> drop = {}) {
+    for (const auto& [name, value] : changes) base[name] = value;
+    for (const auto& name : drop) base.erase(name);
+    return base;
+}
+
+TEST(RunRequest, BillAtFivePercentDiscount) {
+    calc_state s;
+    const calc_outcome o = run_request(request("Treasury Bill", bill), s);
+    ASSERT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_EQ(o.exit_status(), 0);
+    EXPECT_EQ(s.formula, 2);
+    EXPECT_EQ(s.DSM, 91);
+    EXPECT_EQ(s.B, 360);
+    EXPECT_EQ(s.P, 98.7361111);   // 7 decimals, rounded
+    EXPECT_NEAR(s.Y, 0.0506400338, 5e-11);
+    EXPECT_NEAR(s.DR, 0.05, 1e-12);
+}
+
+TEST(RunRequest, FinalPeriodFromYieldAndFromPrice) {
+    calc_state s;
+    calc_outcome o = run_request(request("Agency Coupon", final_period), s);
+    ASSERT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_EQ(s.formula, 6);
+    EXPECT_EQ(s.A, 60);
+    EXPECT_EQ(s.E, 180);
+    EXPECT_EQ(s.DSR, 120);
+    EXPECT_NEAR(s.dollar_price, 100.2953312, 5e-8);
+    EXPECT_EQ(s.P, 100.295331);
+    EXPECT_NEAR(s.accrued_interest, 1.3333333, 5e-8);
+    EXPECT_NEAR(s.Y, 0.07, 1e-12);
+
+    calc_state t;
+    o = run_request(request("agency coupon",
+                            changed(final_period, {{"price", "100.295331"}}, {"yield"})),
+                    t);
+    ASSERT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_EQ(t.solve_for_yield, 1);
+    EXPECT_NEAR(t.Y, 0.07, 1e-7);
+    EXPECT_EQ(t.P, 100.295331);
+}
+
+TEST(RunRequest, CertificateOfDeposit) {
+    calc_state s;
+    const calc_outcome o = run_request(request("Certificate of Deposit", certificate), s);
+    ASSERT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_EQ(s.formula, 4);
+    EXPECT_EQ(s.DIM, 180);
+    EXPECT_EQ(s.A, 30);
+    EXPECT_EQ(s.DSM, 150);
+    EXPECT_NEAR(s.dollar_price, 100.1924644, 5e-8);
+    EXPECT_NEAR(s.accrued_interest, 0.5, 1e-12);
+}
+
+TEST(RunRequest, ChoicesOverrideThePreselection) {
+    calc_state s;
+    const calc_outcome o = run_request(
+        request("Treasury Bill", changed(bill, {{"discount-rate", "4.99999999"}}), {},
+                {{"decimals", "3"}, {"rounding", "truncate"}, {"basis", "actual/365"}}),
+        s);
+    ASSERT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_EQ(s.B, 365);
+    EXPECT_EQ(s.price_accuracy, 3);
+    EXPECT_EQ(s.price_rounding, 1);
+    EXPECT_NEAR(s.P, std::floor((100 - 4.99999999 * 91 / 365.0) * 1000 + 0.01) / 1000, 1e-12);
+}
+
+TEST(RunRequest, UsageErrors) {
+    struct row {
+        const char* label;
+        calc_request r;
+        const char* names;   // the text the message must name
+    };
+    const std::vector<row> rows = {
+        {"unknown security", request("Treasury Note", bill), "Treasury Note"},
+        {"hidden field", request("Treasury Bill", changed(bill, {{"rate", "5"}})), "--rate"},
+        {"hidden target yield", request("Treasury Bill", changed(bill, {{"yield", "5"}})), "--yield"},
+        {"hidden next coupon", request("Agency Zero", {{"next-coupon", "6/15/2001"}}), "--next-coupon"},
+        {"steps on a coupon security", request("Agency Coupon", coupon, {"6@12/15/2002"}), "--step"},
+        {"text over ten characters", request("Treasury Bill", changed(bill, {{"settlement", "01/01/20011"}})),
+         "--settlement"},
+        {"number over ten characters", request("Agency Coupon", changed(coupon, {{"yield", "7.000000001"}})),
+         "--yield"},
+        {"step rate over fourteen characters", request("Agency Stepped", stepped, {"6.0000000000001@12/15/2002"}),
+         "--step"},
+        {"step date over fourteen characters", request("Agency Stepped", stepped, {"6@012/015/2002000"}),
+         "--step"},
+        {"price and yield", request("Agency Coupon", changed(coupon, {{"price", "99"}})), "yield"},
+        {"price against solving for the price",
+         request("Agency Coupon", changed(coupon, {{"price", "99"}}, {"yield"}), {}, {{"solve-for", "price"}}),
+         "--solve-for"},
+        {"yield against solving for the yield", request("Agency Coupon", coupon, {}, {{"solve-for", "yield"}}),
+         "--solve-for"},
+        {"discount rate against solving for the yield",
+         request("Treasury Bill", bill, {}, {{"solve-for", "yield"}}), "--solve-for"},
+        {"bad choice value", request("Agency Coupon", coupon, {}, {{"basis", "30/365"}}), "--basis"},
+        {"step without a date", request("Agency Stepped", stepped, {"6"}), "--step"},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        const calc_outcome o = run_request(r.r, s);
+        EXPECT_EQ(o.kind, outcome_kind::usage) << r.label << ": " << o.error_text();
+        EXPECT_EQ(o.exit_status(), 2) << r.label;
+        EXPECT_NE(o.message.find(r.names), std::string::npos)
+            << r.label << ": \"" << o.message << "\" does not name " << r.names;
+    }
+    // The limits are named too.
+    calc_state s;
+    EXPECT_NE(run_request(request("Treasury Bill", changed(bill, {{"deal", "01/01/20011"}})), s)
+                  .message.find("10"),
+              std::string::npos);
+    EXPECT_NE(run_request(request("Agency Stepped", stepped, {"6.0000000000001@12/15/2002"}), s)
+                  .message.find("14"),
+              std::string::npos);
+}
+
+TEST(RunRequest, ExactlyTheLimitIsAccepted) {
+    calc_state s;
+    calc_outcome o = run_request(
+        request("Treasury Bill", changed(bill, {{"settlement", "01/01/2001"}, {"redemption", "100.000000"}})), s);
+    EXPECT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    calc_state t;
+    o = run_request(request("Agency Stepped", stepped, {"6.000000000000@0012/015/2002"}), t);
+    EXPECT_EQ(o.kind, outcome_kind::ok) << o.error_text();
+    EXPECT_NEAR(t.Ri[2], 0.06, 1e-15);
+}
+
+struct hostile_row {
+    const char* label;
+    const char* security;
+    fields_t fields;
+    std::vector<std::string> steps;
+    fields_t choices;
+    outcome_kind kind;
+    int code;    // input error code, or 0
+    int field;   // focused control, or 0
+};
+
+// Whatever is typed, the outcome is an answer: a price, a refusal naming the field, a
+// usage error or a fatal program error, never a crash or a hang.
+const std::vector<hostile_row>& hostile_rows() {
+    using k = outcome_kind;
+    static const std::vector<hostile_row> rows = {
+        // Garbage dates.
+        {"letters", "Treasury Bill", changed(bill, {{"settlement", "abc"}}), {}, {}, k::input, 6, 263},
+        {"dashes", "Treasury Bill", changed(bill, {{"maturity", "4-2-2001"}}), {}, {}, k::input, 6, 266},
+        {"all nines", "Treasury Bill", changed(bill, {{"settlement", "99/99/9999"}}), {}, {}, k::input, 7, 263},
+        {"zeros", "Treasury Bill", changed(bill, {{"settlement", "00/00/0000"}}), {}, {}, k::input, 7, 263},
+        {"only slashes", "Treasury Bill", changed(bill, {{"settlement", "/////"}}), {}, {}, k::input, 7, 263},
+        {"32nd day", "Treasury Bill", changed(bill, {{"maturity", "12/32/2001"}}), {}, {}, k::input, 9, 266},
+        {"30 February", "Agency Coupon", changed(coupon, {{"final-coupon", "2/30/2005"}}), {}, {}, k::input, 9, 265},
+        {"month 13", "Agency Coupon", changed(coupon, {{"next-coupon", "13/15/2001"}}), {}, {}, k::input, 8, 264},
+        {"year wrapping 16 bits", "Treasury Bill", changed(bill, {{"settlement", "1/1/67436"}}), {}, {}, k::input, 7, 263},
+        {"negative year wrapping 16 bits", "Treasury Bill", changed(bill, {{"settlement", "1/1/-63636"}}), {}, {}, k::input, 7, 263},
+        {"high-bit characters", "Treasury Bill", changed(bill, {{"settlement", "\xe9\xff/1/2001"}}), {}, {}, k::input, 8, 263},
+        {"two-digit year", "Certificate of Deposit", changed(certificate, {{"issue", "1/1/01"}}), {}, {}, k::input, 7, 262},
+        {"step date garbage", "Agency Stepped", stepped, {"6@garbage"}, {}, k::input, 6, 272},
+        // Signs.
+        {"negative yield", "Agency Coupon", changed(coupon, {{"yield", "-5"}}), {}, {}, k::input, 21, 255},
+        {"plus yield", "Certificate of Deposit", changed(certificate, {{"yield", "+5"}}), {}, {}, k::input, 21, 255},
+        {"negative discount rate", "Treasury Bill", changed(bill, {{"discount-rate", "-5"}}), {}, {}, k::input, 21, 257},
+        {"negative coupon rate", "Agency Coupon", changed(coupon, {{"rate", "-1"}}), {}, {}, k::input, 21, 259},
+        {"negative redemption", "Treasury Bill", changed(bill, {{"redemption", "-100"}}), {}, {}, k::input, 21, 251},
+        {"negative price", "Agency Coupon", changed(coupon, {{"price", "-99"}}, {"yield"}), {}, {}, k::input, 21, 253},
+        {"negative month", "Treasury Bill", changed(bill, {{"settlement", "-1/10/2001"}}), {}, {}, k::input, 8, 263},
+        {"negative step rate", "Agency Stepped", stepped, {"-6@12/15/2002"}, {}, k::input, 21, 271},
+        // Exponents.
+        {"yield 1e5", "Agency Coupon", changed(coupon, {{"yield", "1e5"}}), {}, {}, k::input, 21, 255},
+        {"price 9.9E1", "Agency Coupon", changed(coupon, {{"price", "9.9E1"}}, {"yield"}), {}, {}, k::input, 21, 253},
+        {"discount rate 5e0", "Treasury Bill", changed(bill, {{"discount-rate", "5e0"}}), {}, {}, k::input, 21, 257},
+        {"hexadecimal rate", "Agency Coupon", changed(coupon, {{"rate", "0x10"}}), {}, {}, k::input, 21, 259},
+        {"infinity", "Agency Coupon", changed(coupon, {{"yield", "inf"}}), {}, {}, k::input, 21, 255},
+        {"not a number", "Treasury Bill", changed(bill, {{"redemption", "nan"}}), {}, {}, k::input, 21, 251},
+        // Blanks and empty texts.
+        {"blank yield", "Agency Coupon", changed(coupon, {{"yield", " "}}), {}, {}, k::input, 21, 255},
+        {"padded yield", "Agency Coupon", changed(coupon, {{"yield", "  7"}}), {}, {}, k::input, 21, 255},
+        {"empty yield", "Agency Coupon", changed(coupon, {{"yield", ""}}), {}, {}, k::input, 3, 255},
+        {"empty price", "Agency Coupon", changed(coupon, {{"price", ""}}, {"yield"}), {}, {{"solve-for", "yield"}}, k::input, 2, 253},
+        {"blank settlement", "Treasury Bill", changed(bill, {{"settlement", " "}}), {}, {}, k::input, 6, 263},
+        {"empty redemption", "Treasury Bill", changed(bill, {{"redemption", ""}}), {}, {}, k::input, 1, 251},
+        {"lone point", "Treasury Bill", changed(bill, {{"redemption", "."}}), {}, {}, k::input, 1, 251},
+        {"empty coupon rate", "Agency Coupon", changed(final_period, {{"rate", ""}}), {}, {}, k::ok, 0, 0},
+        {"blank step", "Agency Stepped", stepped, {" @12/15/2002"}, {}, k::input, 21, 271},
+        {"empty step", "Agency Stepped", stepped, {"@"}, {}, k::input, 18, 271},
+        {"zero step rate", "Agency Stepped", stepped, {"0@12/15/2002"}, {}, k::input, 18, 271},
+        // Huge and tiny numbers.
+        {"huge discount rate", "Treasury Bill", changed(bill, {{"discount-rate", "9999999999"}}), {}, {}, k::input, 4, 257},
+        {"huge redemption", "Treasury Bill", changed(bill, {{"redemption", "9999999999"}}), {}, {}, k::ok, 0, 0},
+        {"huge bill price", "Treasury Bill", changed(bill, {{"price", "9999999999"}}, {"discount-rate"}), {}, {}, k::ok, 0, 0},
+        {"tiny bill price", "Treasury Bill", changed(bill, {{"price", "0.00000001"}}, {"discount-rate"}), {}, {}, k::ok, 0, 0},
+        {"huge yield", "Certificate of Deposit", changed(certificate, {{"yield", "9999999999"}}), {}, {}, k::ok, 0, 0},
+        {"huge coupon rate", "Agency Coupon", changed(final_period, {{"rate", "9999999999"}}), {}, {}, k::ok, 0, 0},
+        {"huge final-period price", "Agency Coupon", changed(final_period, {{"price", "9999999999"}}, {"yield"}), {}, {}, k::ok, 0, 0},
+        {"tiny yield", "Agency Coupon", changed(final_period, {{"yield", "0.00000001"}}), {}, {}, k::ok, 0, 0},
+        {"zero discount rate", "Treasury Bill", changed(bill, {{"discount-rate", "0.00000000"}}), {}, {}, k::input, 4, 257},
+        // Over-long texts.
+        {"long date", "Treasury Bill", changed(bill, {{"settlement", "01/01/2001 "}}), {}, {}, k::usage, 0, 0},
+        {"very long date", "Treasury Bill", changed(bill, {{"deal", std::string(10000, '1')}}), {}, {}, k::usage, 0, 0},
+        {"long step", "Agency Stepped", stepped, {std::string(100, '6') + "@12/15/2002"}, {}, k::usage, 0, 0},
+        // Missing fields.
+        {"nothing but the security", "Agency Coupon", {}, {}, {}, k::input, 3, 255},
+        {"bill without maturity", "Treasury Bill", changed(bill, {}, {"maturity"}), {}, {}, k::input, 6, 266},
+        {"bill without discount rate", "Treasury Bill", changed(bill, {}, {"discount-rate"}), {}, {}, k::input, 4, 257},
+        {"bill without redemption", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::input, 1, 251},
+        {"coupon without deal", "Agency Coupon", changed(coupon, {}, {"deal"}), {}, {}, k::input, 6, 261},
+        {"certificate without issue", "Certificate of Deposit", changed(certificate, {}, {"issue"}), {}, {}, k::input, 6, 262},
+        {"stepped without steps", "Agency Stepped", stepped, {}, {}, k::input, 17, 271},
+        {"municipal without a basis", "Municipal At Maturity", certificate, {}, {}, k::input, 22, 201},
+        // Impossible date orders.
+        {"settled before issue", "Agency Coupon", changed(coupon, {{"settlement", "12/1/2000"}}), {}, {}, k::input, 10, 263},
+        {"next coupon before settlement", "Agency Coupon", changed(coupon, {{"next-coupon", "2/15/2001"}}), {}, {}, k::input, 11, 264},
+        {"final before next coupon", "Agency Coupon", changed(coupon, {{"final-coupon", "6/14/2001"}}), {}, {}, k::input, 12, 265},
+        {"maturity before final coupon", "Agency Coupon", changed(coupon, {{"maturity", "6/15/2005"}}), {}, {}, k::input, 13, 266},
+        {"maturity on settlement", "Treasury Bill", changed(bill, {{"maturity", "1/1/2001"}}), {}, {}, k::input, 15, 266},
+        {"maturity before settlement", "Certificate of Deposit", changed(certificate, {{"maturity", "1/1/2000"}}), {}, {}, k::input, 15, 266},
+        {"30th to 31st under 30/360", "Agency Coupon",
+         changed(coupon, {{"issue", "11/30/2004"}, {"settlement", "5/30/2005"}, {"next-coupon", "5/31/2005"},
+                          {"final-coupon", "5/31/2005"}, {"maturity", "5/31/2005"}}),
+         {}, {}, k::input, 15, 266},
+        // No days left counted from the last coupon: 180 days in the period, 180 accrued.
+        {"31st to the 1st under 30/360", "Agency Coupon",
+         changed(coupon, {{"issue", "7/1/2005"}, {"settlement", "12/31/2005"}, {"next-coupon", "1/1/2006"},
+                          {"final-coupon", "1/1/2006"}, {"maturity", "1/1/2006"}}),
+         {}, {}, k::input, 15, 266},
+        {"step before settlement", "Agency Stepped", stepped, {"6@12/15/2000"}, {}, k::input, 19, 272},
+        {"step after maturity", "Agency Stepped", stepped, {"6@12/15/2006"}, {}, k::input, 19, 272},
+        {"step off the schedule", "Agency Stepped", stepped, {"6@12/16/2002"}, {}, k::input, 20, 272},
+        // Schedules beyond what the calculation holds.
+        {"first period of 15 months", "Agency Coupon",
+         changed(coupon, {{"issue", "1/1/2000"}, {"settlement", "2/1/2000"}, {"next-coupon", "4/15/2001"},
+                          {"final-coupon", "4/15/2005"}, {"maturity", "4/15/2005"}}),
+         {}, {{"coupons", "12"}}, k::fatal, 0, 0},
+        {"last period of 16 months", "Agency Coupon",
+         changed(coupon, {{"issue", "12/15/1999"}, {"settlement", "1/1/2000"}, {"next-coupon", "1/15/2000"},
+                          {"final-coupon", "1/15/2000"}, {"maturity", "6/1/2001"}}),
+         {}, {{"coupons", "12"}}, k::fatal, 0, 0},
+    };
+    return rows;
+}
+
+TEST(RunRequest, HostileInputGetsAnAnswer) {
+    for (const hostile_row& r : hostile_rows()) {
+        calc_state s;
+        const calc_outcome o = run_request(request(r.security, r.fields, r.steps, r.choices), s);
+        EXPECT_EQ(static_cast<int>(o.kind), static_cast<int>(r.kind))
+            << r.label << ": " << o.error_text() << " code " << o.code << " field " << o.field;
+        EXPECT_EQ(o.code, r.code) << r.label << ": " << o.error_text();
+        EXPECT_EQ(o.field, r.field) << r.label << ": " << o.error_text();
+        if (r.kind == outcome_kind::ok) {
+            EXPECT_TRUE(std::isfinite(s.P) && std::isfinite(s.Y))
+                << r.label << ": P " << s.P << " Y " << s.Y;
+        }
+    }
+}
+
+TEST(RunRequest, FatalErrorsCarryTheirText) {
+    const hostile_row& first = hostile_rows()[hostile_rows().size() - 2];
+    const hostile_row& last = hostile_rows().back();
+    calc_state s;
+    calc_outcome o = run_request(request(first.security, first.fields, first.steps, first.choices), s);
+    EXPECT_EQ(o.exit_status(), 1);
+    EXPECT_EQ(o.error_text(), "Fatal Program Error: Quasi-coupon periods in 1st period exceeds max permitted.");
+    calc_state t;
+    o = run_request(request(last.security, last.fields, last.steps, last.choices), t);
+    EXPECT_EQ(o.exit_status(), 1);
+    EXPECT_EQ(o.message, "Quasi-coupon periods in last period exceeds max allowed.");
+}
+
+TEST(RunRequest, InputErrorsCarryTheirText) {
+    calc_state s;
+    const calc_outcome o = run_request(request("Treasury Bill", changed(bill, {{"maturity", "1/1/2001"}})), s);
+    EXPECT_EQ(o.exit_status(), 2);
+    EXPECT_EQ(o.error_text(), "Error Invalid Input: Maturity Date <= Settlement Date");
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Coupon date arithmetic: period steps, coupon days, stepping to a target, schedule checks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/coupon_dates.h"
+#include "test_support.h"
+
+using support::d;
+using support::text;
+
+namespace {
+
+calc_state coupons(int M, int eom) {
+    calc_state s;
+    s.M = M;
+    s.eom_rule = eom;
+    s.day_count_basis = 1;
+    return s;
+}
+
+// A date that only names a month and a year, as the target of set_coupon_day.
+date_st month_of(int month, int year) {
+    date_st t;
+    t.month = static_cast<std::int16_t>(month);
+    t.year = static_cast<std::int16_t>(year);
+    t.day = 1;
+    return t;
+}
+
+TEST(IncrementCouponDate, MovesMonthAndYearOnly) {
+    struct row {
+        const char* from;
+        int M, sign, month, year;
+    };
+    const std::vector<row> rows = {
+        {"11/30/2000", 2, +1, 5, 2001}, {"3/15/2001", 2, -1, 9, 2000},
+        {"12/15/2000", 12, +1, 1, 2001}, {"1/15/2001", 12, -1, 12, 2000},
+        {"6/15/2001", 1, +1, 6, 2002}, {"6/15/2001", 1, -1, 6, 2000},
+        {"10/31/2001", 3, +1, 2, 2002}, {"2/28/2001", 4, -1, 11, 2000},
+        {"6/15/2001", 6, +1, 8, 2001},
+    };
+    for (const row& r : rows) {
+        const date_st from = d(r.from);
+        const date_st moved = increment_coupon_date(coupons(r.M, 1), from, r.sign);
+        EXPECT_EQ(moved.month, r.month) << r.from << " M " << r.M << " sign " << r.sign;
+        EXPECT_EQ(moved.year, r.year) << r.from << " M " << r.M << " sign " << r.sign;
+        // The caller completes the day and the Julian number.
+        EXPECT_EQ(moved.day, from.day) << r.from;
+        EXPECT_EQ(moved.julian, from.julian) << r.from;
+    }
+}
+
+TEST(SetCouponDay, EndOfMonthRuleAndMonthLengths) {
+    struct row {
+        const char* reference;
+        int month, year, eom, expected;
+    };
+    const std::vector<row> rows = {
+        // Following the end-of-month rule.
+        {"2/28/2001", 8, 2001, 1, 31},
+        {"8/31/2000", 2, 2001, 1, 28},
+        {"8/31/2000", 2, 2004, 1, 29},
+        {"4/30/2001", 7, 2001, 1, 31},
+        {"2/28/2004", 8, 2004, 1, 31},   // 28 February counts as a month end in leap years too
+        {"1/30/2001", 7, 2001, 1, 30},   // 30 January is no month end
+        {"1/30/2001", 2, 2001, 1, 28},
+        // Not following it.
+        {"8/31/2000", 2, 2001, 0, 28},
+        {"8/31/2000", 11, 2000, 0, 30},
+        {"8/31/2000", 3, 2001, 0, 31},
+        {"2/28/2001", 8, 2001, 0, 30},   // a February month end stands for the 30th
+        {"2/28/2001", 2, 2002, 0, 28},
+        {"2/28/2004", 8, 2004, 0, 30},
+        {"2/29/2000", 2, 2001, 0, 28},
+        {"2/29/2000", 2, 2004, 0, 29},
+        {"4/30/2001", 7, 2001, 0, 30},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(set_coupon_day(coupons(2, r.eom), d(r.reference), month_of(r.month, r.year)),
+                  r.expected)
+            << "reference " << r.reference << " target " << r.month << "/" << r.year << " eom "
+            << r.eom;
+}
+
+TEST(SetCouponDay, MidMonthReferenceKeepsItsDayInEveryMonth) {
+    for (int eom = 0; eom <= 1; ++eom)
+        for (int month = 1; month <= 12; ++month)
+            EXPECT_EQ(set_coupon_day(coupons(2, eom), d("8/15/2000"), month_of(month, 2001)), 15)
+                << "month " << month << " eom " << eom;
+}
+
+TEST(SetCouponDay, MonthOutsideTheYearGivesTheTargetsOwnDay) {
+    date_st target = month_of(13, 2001);
+    target.day = 7;
+    EXPECT_EQ(set_coupon_day(coupons(2, 0), d("8/15/2000"), target), 7);
+}
+
+TEST(GetCouponDate, StepsPastTheTarget) {
+    struct row {
+        const char* reference;
+        const char* target;
+        int sign, M, eom;
+        const char* expected;
+    };
+    const std::vector<row> rows = {
+        // 30 June is a month end, so under the rule every coupon date is one.
+        {"6/30/2010", "3/1/2001", -1, 2, 1, "12/31/2000"},
+        {"6/30/2010", "3/1/2001", -1, 2, 0, "12/30/2000"},
+        // A date equal to the target is stepped past.
+        {"12/15/2000", "12/15/2000", +1, 2, 1, "6/15/2001"},
+        {"12/15/2000", "12/15/2000", -1, 2, 1, "6/15/2000"},
+        // Already beyond the target: returned unchanged.
+        {"12/15/2005", "3/1/2001", +1, 2, 1, "12/15/2005"},
+        {"1/15/2000", "3/1/2001", -1, 2, 1, "1/15/2000"},
+        // The day comes from the reference, not from the step before: no drift.
+        {"10/31/2000", "10/15/2001", +1, 2, 0, "10/31/2001"},
+        {"6/15/2010", "3/1/2001", -1, 4, 1, "12/15/2000"},
+        {"1/31/2001", "3/1/2001", +1, 12, 1, "3/31/2001"},
+        {"6/15/2010", "3/1/2001", -1, 1, 1, "6/15/2000"},
+    };
+    for (const row& r : rows) {
+        const date_st got = get_coupon_date(coupons(r.M, r.eom), d(r.reference), d(r.target), r.sign);
+        EXPECT_TRUE(support::same_day(got, d(r.expected)))
+            << "reference " << r.reference << " target " << r.target << " sign " << r.sign
+            << " M " << r.M << " eom " << r.eom << ": got " << text(got) << " (" << got.julian
+            << "), expected " << r.expected;
+    }
+}
+
+TEST(GetCouponDate, OtherSignReturnsTheReference) {
+    const date_st got = get_coupon_date(coupons(2, 1), d("12/15/2000"), d("12/15/2005"), 0);
+    EXPECT_TRUE(support::same_day(got, d("12/15/2000"))) << text(got);
+}
+
+TEST(ValidCouponDate, MonthAndDayOfTheSchedule) {
+    struct row {
+        const char* date;
+        const char* maturity;
+        int M, eom, expected;
+    };
+    const std::vector<row> rows = {
+        {"12/15/2005", "6/15/2010", 2, 1, 0},
+        {"6/15/2005", "6/15/2010", 2, 1, 0},
+        {"11/15/2005", "6/15/2010", 2, 1, 1},   // wrong month
+        {"12/14/2005", "6/15/2010", 2, 1, 1},   // wrong day
+        {"9/15/2005", "6/15/2010", 4, 1, 0},
+        {"3/15/2005", "6/15/2010", 4, 1, 0},
+        {"8/15/2005", "6/15/2010", 4, 1, 1},
+        {"8/15/2005", "6/15/2010", 12, 1, 0},
+        {"12/15/2005", "6/15/2010", 1, 1, 1},
+        {"12/31/2005", "6/30/2010", 2, 1, 0},
+        {"12/30/2005", "6/30/2010", 2, 1, 1},
+        {"12/30/2005", "6/30/2010", 2, 0, 0},
+        {"12/31/2005", "6/30/2010", 2, 0, 1},
+        {"2/28/2006", "8/31/2010", 2, 1, 0},
+        {"2/29/2008", "8/31/2010", 2, 1, 0},
+        {"2/28/2008", "8/31/2010", 2, 1, 1},
+        {"2/28/2006", "8/31/2010", 2, 0, 0},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(valid_coupon_date(coupons(r.M, r.eom), d(r.date), d(r.maturity)), r.expected)
+            << r.date << " against maturity " << r.maturity << " M " << r.M << " eom " << r.eom;
+}
+
+}  // namespace
