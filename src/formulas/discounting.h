@@ -39,11 +39,13 @@ struct discounter {
         double end;     // the factor of the last payment's time (first + n - 1 periods)
     };
 
-    // The sum is v^first (1 - v^n) / (1 - v) with 1 - v = g / (1 + g). v^n comes from one
-    // exponential, taken as expm1 where it is near 1 so that 1 - v^n keeps its digits.
-    run_values run(double first, int n) const {
-        const double start = factor(first);
-        if (n < 0) return {0.0, start, factor(first + (n - 1))};
+    // (1 - v^n) / (1 - v) with 1 - v = g / (1 + g), and v^n, from one exponential, taken as
+    // expm1 where v^n is near 1 so that 1 - v^n keeps its digits. n is at least 0.
+    struct powers_of_v {
+        double annuity;   // v^0 + ... + v^(n-1)
+        double vn;        // v^n
+    };
+    powers_of_v powers(int n) const {
         const double x = n * L;
         double vn, one_less_vn;
         if (std::fabs(x) > 0.5) {
@@ -54,12 +56,17 @@ struct discounter {
             vn = 1.0 + e;
             one_less_vn = -e;
         }
-        const double annuity = g == 0.0 ? n : one_less_vn * (1.0 + g) / g;
-        return {start * annuity, start, start * vn * (1.0 + g)};
+        return {g == 0.0 ? n : one_less_vn * (1.0 + g) / g, vn};
     }
 
-    // Payments of one unit at periods first .. first + n - 1.
-    double stream(double first, int n) const { return n < 1 ? 0.0 : run(first, n).sum; }
+    // The sum is v^first times the annuity; the last payment is v^(n-1) = v^n (1 + g) after
+    // the first.
+    run_values run(double first, int n) const {
+        const double start = factor(first);
+        if (n < 0) return {0.0, start, factor(first + (n - 1))};
+        const powers_of_v p = powers(n);
+        return {start * p.annuity, start, start * p.vn * (1.0 + g)};
+    }
 };
 
 // Caps a computed price at `unbounded_price`; an overflow (infinite or undefined) caps too,

@@ -13,26 +13,29 @@ double formula_25(calc_state& s, double yield) {
     const discounter v(s, yield);
     const double f = static_cast<double>(s.DSC) / s.E;
 
-    // factor[k] discounts to the last coupon date of segment k.
-    double factor[period_slots] = {};
-    int cum_period = 0;
-    for (int k = 1; k <= s.nc; ++k) {
-        cum_period += s.Ni[k];
-        factor[k] = v.factor(f + (cum_period - 1));
-    }
+    // factor[k] discounts to the last coupon date of segment k: each segment's run of
+    // coupons gives its sum and v^Ni[k], so one factor follows from the one before.
+    double factor[period_slots + 1] = {};
 
     // Coupons of the first segment, one period apart from the next coupon date.
-    double price = (100.0 * s.Ri[1] / s.M) * v.stream(f, s.Ni[1]);
+    const auto first = v.run(f, s.Ni[1]);
+    double price = (100.0 * s.Ri[1] / s.M) * first.sum;
+    factor[1] = first.end;
 
-    // Later segments: their coupons discounted back to the end of the segment before.
+    // Later segments: their coupons at 1 .. Ni[k] periods after the end of the segment
+    // before, discounted back to it; the last segment's end is the redemption date.
     for (int k = 2; k <= s.nc + 1; ++k) {
-        const double interim = (s.Ri[k] * 100.0 / s.M) * v.stream(1.0, s.Ni[k]);
+        double interim = 0.0, vn = 1.0;   // an empty or reversed segment adds nothing
+        if (s.Ni[k] > 0) {
+            const auto segment = v.powers(s.Ni[k]);
+            interim = (s.Ri[k] * 100.0 / s.M) * segment.annuity / (1.0 + v.g);
+            vn = segment.vn;
+        } else if (s.Ni[k] < 0) {
+            vn = v.factor(s.Ni[k]);
+        }
         price += factor[k - 1] * interim;
+        factor[k] = factor[k - 1] * vn;
     }
-
-    int periods = 0;
-    for (int k = 1; k <= s.nc + 1; ++k) periods += s.Ni[k];
-    factor[s.nc + 1] = v.factor(f + (periods - 1));
     price += factor[s.nc + 1] * s.RV;
 
     s.P = bounded_price(price - s.accrued_interest);
