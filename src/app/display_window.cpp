@@ -1,8 +1,11 @@
 // The report window inside the main window: a caption, the report lines on light grey,
-// both scroll bars and the scrolling keys.
+// both scroll bars, the scrolling keys and copying the report.
 #include "app/display_window.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -85,6 +88,14 @@ DisplayWindow::DisplayWindow(const report_buffer& report, QWidget* parent)
     connect(hbar_, &QScrollBar::sliderReleased, this,
             [this] { hscroll(sb_thumbposition, hbar_->sliderPosition()); });
 
+    // Copying: Ctrl+C while the window has the focus, or "Copy" from its context menu.
+    copy_ = new QAction(QStringLiteral("Copy"), this);
+    copy_->setShortcut(QKeySequence::Copy);
+    copy_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy_, &QAction::triggered, this, &DisplayWindow::copy_report);
+    addAction(copy_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
     // Creation: the font is measured once.
     const QFontMetrics metrics(client_->font());
     display_create(w_, metrics.averageCharWidth(), metrics.height(), metrics.leading());
@@ -112,6 +123,21 @@ void DisplayWindow::size_notification(int width, int height)
     vbar_->setPageStep(qMax(1, client_->height() / w_.cyChar));
     hbar_->setPageStep(qMax(1, client_->width() / w_.cxChar));
     client_->update();   // a new report: repaint all of it
+}
+
+QString DisplayWindow::report_text() const
+{
+    QString text;
+    for (int i = 0; i < report_.line_count; ++i) {
+        text += QString::fromLatin1(report_.display[i]);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void DisplayWindow::copy_report()
+{
+    QGuiApplication::clipboard()->setText(report_text());
 }
 
 void DisplayWindow::vscroll(int code, int thumb)
@@ -166,6 +192,11 @@ void DisplayWindow::horizontal_action(int action)
 
 void DisplayWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Copy)) {   // when the shortcut did not reach the action
+        copy_report();
+        event->accept();
+        return;
+    }
     const scroll_request request = display_key_request(virtual_key(event->key()));
     switch (request.bar) {
     case bar_vertical: vscroll(request.code); break;

@@ -1,5 +1,5 @@
 // The report window inside the main window: a caption, the report lines on light grey,
-// both scroll bars and the scrolling keys.
+// both scroll bars, the scrolling keys and copying the report.
 #pragma once
 
 #include <QWidget>
@@ -7,6 +7,7 @@
 #include "calvorin.h"
 #include "reports/display_scroll.h"
 
+class QAction;
 class QLabel;
 class QScrollBar;
 
@@ -22,6 +23,11 @@ public:
     // A scroll request as from the bars or the keys.
     void vscroll(int code, int thumb = 0);
     void hscroll(int code, int thumb = 0);
+    // The shown report as text, each line ended by a newline, trailing blanks kept.
+    QString report_text() const;
+    // Ctrl+C and the context menu's "Copy": the report text to the clipboard.
+    void copy_report();
+    QAction* copy_action() const { return copy_; }
 
     const display_scroll& scroll_state() const { return w_; }
     QScrollBar* vertical_bar() const { return vbar_; }
@@ -44,6 +50,7 @@ private:
     QWidget* client_;
     QScrollBar* vbar_;
     QScrollBar* hbar_;
+    QAction* copy_;
 };
 
 // The window's place and size in the main window's client area.

@@ -10,8 +10,11 @@
 
 #include "app/about_dialog.h"
 #include "app/artwork.h"
+#include "app/chart_window.h"
 #include "app/display_window.h"
 #include "core/catalogue.h"
+#include "reports/cash_flows.h"
+#include "reports/price_yield_chart.h"
 #include "reports/reports.h"
 
 MainWindow::MainWindow(notices& note, app_hooks hooks)
@@ -30,6 +33,7 @@ MainWindow::MainWindow(notices& note, app_hooks hooks)
     client->setPalette(plain);
     setCentralWidget(client);
     display_ = new DisplayWindow(*report_, client);
+    chart_ = new ChartWindow(this);   // a window of its own, hidden until asked for
 
     createActions();
     createMenus();
@@ -63,6 +67,8 @@ void MainWindow::createActions()
     add_command(cmd_equivalent_yields, QStringLiteral("Equivalent Yields"));
     add_command(cmd_price_volatility, QStringLiteral("Price Volatility"));
     add_command(cmd_references, QStringLiteral("Calculation References"));
+    add_command(cmd_cash_flows, QStringLiteral("Cash Flows"));
+    add_command(cmd_price_yield_chart, QStringLiteral("Price/Yield Chart"));
     connect(add_command(cmd_print, tr("&Print")), &QAction::triggered, this, &MainWindow::print);
     connect(add_command(cmd_quit, tr("&Quit")), &QAction::triggered, this, &MainWindow::quit);
 
@@ -88,6 +94,9 @@ void MainWindow::createMenus()
     display_menu_ = bar->addMenu(tr("&Display"));
     for (int id = cmd_price_yield; id <= cmd_references; ++id)
         display_menu_->addAction(commands_[id]);
+    display_menu_->addAction(commands_[cmd_cash_flows]);
+    display_menu_->addSeparator();
+    display_menu_->addAction(commands_[cmd_price_yield_chart]);
     connect(display_menu_, &QMenu::triggered, this, &MainWindow::show_report);
     bar->addAction(commands_[cmd_print]);
     bar->addAction(commands_[cmd_quit]);
@@ -99,15 +108,19 @@ QAction* MainWindow::command(int id) const
     return it == commands_.end() ? nullptr : it->second;
 }
 
-void MainWindow::hide_display_window()
+// The chart goes with the report window: neither may outlive the calculation it shows.
+void MainWindow::hide_report_windows()
 {
     if (display_->isVisible()) display_->hide();
+    if (chart_->isVisible()) chart_->hide();
 }
 
-// The five reports and Print go together.
+// The reports, the chart and Print go together.
 void MainWindow::set_report_commands(bool enabled)
 {
     for (int id = cmd_price_yield; id <= cmd_print; ++id) commands_[id]->setEnabled(enabled);
+    commands_[cmd_cash_flows]->setEnabled(enabled);
+    commands_[cmd_price_yield_chart]->setEnabled(enabled);
 }
 
 void MainWindow::about()
@@ -117,7 +130,7 @@ void MainWindow::about()
 
 void MainWindow::select_security(QAction* action)
 {
-    hide_display_window();
+    hide_report_windows();
     commands_[cmd_input]->setEnabled(true);
     set_report_commands(false);
     calc_state& s = *state_;
@@ -128,13 +141,18 @@ void MainWindow::select_security(QAction* action)
 
 void MainWindow::input()
 {
-    hide_display_window();
+    hide_report_windows();
     fnInput(this, *state_, note_, flags_, [this](int status) { exit_program(status); });
     set_report_commands(state_->P != 0.0 && state_->Y != 0.0);
 }
 
 void MainWindow::show_report(QAction* action)
 {
+    // The chart has a window of its own and leaves the report buffer as it is.
+    if (action->data().toInt() == cmd_price_yield_chart) {
+        show_chart();
+        return;
+    }
     report_buffer& r = *report_;
     const calc_state& s = *state_;
     r.line_count = 0;
@@ -144,6 +162,7 @@ void MainWindow::show_report(QAction* action)
     case cmd_equivalent_yields: SetEquivalentYieldDisplay(s, r); break;
     case cmd_price_volatility: SetPriceVolatilityDisplay(s, r); break;
     case cmd_references: SetCalculationReferenceDisplay(s, r); break;
+    case cmd_cash_flows: SetCashFlowDisplay(s, r); break;
     default: return;
     }
     // Caption, the size notification of 290 by 0, shown, painted at once, focused.
@@ -155,9 +174,18 @@ void MainWindow::show_report(QAction* action)
     display_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::show_chart()
+{
+    const calc_state& s = *state_;
+    chart_->set_chart(chart_data(s, 121), QString::fromLatin1(s.security_name));
+    chart_->show();
+    chart_->raise();
+    chart_->activateWindow();
+}
+
 void MainWindow::print()
 {
-    hide_display_window();
+    hide_report_windows();
     if (PrintResults(this, *state_, *report_, hooks_.printing) == 0) {
         note_.beep();
         note_.message_box("Data can not be printed", "Print Failure", notice_icon::exclamation);

@@ -14,6 +14,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class ChartWindow;
 class DisplayWindow;
 
 // Menu command ids (ORDER COMMAND: the security items follow the catalogue rows).
@@ -29,6 +30,8 @@ enum command_id : int {
     cmd_references = 129,
     cmd_print = 130,
     cmd_quit = 131,
+    cmd_cash_flows = 132,
+    cmd_price_yield_chart = 133,
 };
 
 // How the window leaves the program and reaches the printer; tests replace both.
@@ -45,6 +48,7 @@ public:
 
     QAction* command(int id) const;
     DisplayWindow* display_window() const { return display_; }
+    ChartWindow* chart_window() const { return chart_; }
     calc_state& state() { return *state_; }
     const report_buffer& report() const { return *report_; }
 
@@ -57,10 +61,11 @@ private:
     void select_security(QAction* action);
     void input();
     void show_report(QAction* action);
+    void show_chart();
     void print();
     void quit();
 
-    void hide_display_window();
+    void hide_report_windows();
     void set_report_commands(bool enabled);
     void exit_program(int status);
 
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<report_buffer> report_;
     input_flags flags_;
     DisplayWindow* display_ = nullptr;
+    ChartWindow* chart_ = nullptr;
     std::map<int, QAction*> commands_;
     QActionGroup* securities_ = nullptr;
     QMenu* security_menu_ = nullptr;

@@ -1,5 +1,6 @@
 // The desktop calculator driven through its menus, input form, report window, printer and boxes.
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include "app/about_dialog.h"
 #include "app/artwork.h"
+#include "app/chart_window.h"
 #include "app/display_window.h"
 #include "app/input_dialog.h"
 #include "app/main_window.h"
@@ -27,6 +29,8 @@
 #include "app/printing.h"
 #include "app/splash_screen.h"
 #include "core/catalogue.h"
+#include "reports/cash_flows.h"
+#include "reports/price_yield_chart.h"
 #include "reports/print_report.h"
 #include "reports/reports.h"
 
@@ -130,6 +134,14 @@ const security_case coupon = {
      {id_next_coupon, "02/15/1994"}, {id_final_coupon, "02/15/2004"}, {id_maturity, "02/15/2004"},
      {id_annual_rate, "5.75"}, {id_redemption, "100"}, {id_target_yield, "5.9"}},
     {}, "  Annual Rate of Interest:   5.75000000%"};
+
+// Thirty years of half-yearly coupons, bought between coupon dates.
+const security_case thirty_year_bond = {
+    "thirty_year", 108, {},
+    {{id_deal, "01/01/2001"}, {id_issue, "12/15/2000"}, {id_settlement, "03/01/2001"},
+     {id_next_coupon, "06/15/2001"}, {id_final_coupon, "12/15/2030"}, {id_maturity, "12/15/2030"},
+     {id_annual_rate, "6"}, {id_redemption, "100"}, {id_target_yield, "6.5"}},
+    {}, "  Annual Rate of Interest:   6.00000000%"};
 
 const security_case coupon_for_yield = {
     "coupon_yield", 108, {id_solve_yield, id_format_32nds},
@@ -292,6 +304,24 @@ private:
         });
     }
 
+    // Opens `target`'s context menu as a right click does and chooses `item`, its only entry.
+    void choose_from_context_menu(QWidget* target, const QString& item)
+    {
+        QStringList items;
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions()) items << a->text();
+            for (QAction* a : menu->actions())
+                if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            if (QWidget* still = QApplication::activePopupWidget()) still->close();
+        });
+        const QPoint at = target->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QCOMPARE(items, QStringList({item}));
+    }
+
     QString menu_states()
     {
         QString out;
@@ -299,6 +329,9 @@ private:
             out += command(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
             if (id == cmd_input || id == cmd_references) out += QLatin1Char(' ');
         }
+        out += QLatin1Char(' ');
+        for (int id : {cmd_cash_flows, cmd_price_yield_chart})
+            out += command(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return out;
     }
 
@@ -377,15 +410,15 @@ private slots:
         QCOMPARE(popups, QStringList({"Discount", "Interest At Maturity", "Coupon", "Zero",
                                       "Stepped Coupon"}));
 
+        // The five reports, then the cash flows and, apart, the chart.
         QStringList reports;
-        id = cmd_price_yield;
-        for (QAction* item : top[3]->menu()->actions()) {
-            reports << item->text();
-            QCOMPARE(item->data().toInt(), id++);
-        }
-        QCOMPARE(reports, QStringList({"Price, Yield, Accrued Interest", "SSCM Variables",
-                                       "Equivalent Yields", "Price Volatility",
-                                       "Calculation References"}));
+        for (QAction* item : top[3]->menu()->actions())
+            reports << (item->isSeparator() ? QStringLiteral("-")
+                                            : item->text() + " " + item->data().toString());
+        QCOMPARE(reports, QStringList({"Price, Yield, Accrued Interest 125", "SSCM Variables 126",
+                                       "Equivalent Yields 127", "Price Volatility 128",
+                                       "Calculation References 129", "Cash Flows 132", "-",
+                                       "Price/Yield Chart 133"}));
 
         // The short item names stand for the catalogue's long names.
         command(106)->trigger();
@@ -400,15 +433,15 @@ private slots:
     // Input, the reports and Print as a session goes: start, choice, form, restore.
     void menu_states_follow_the_session()
     {
-        QCOMPARE(menu_states(), QStringLiteral("0 00000 0"));
+        QCOMPARE(menu_states(), QStringLiteral("0 00000 0 00"));
         command(bill.command)->trigger();
-        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
 
         run_input([](InputDialog* d) { click(d, id_cancel); });   // a fresh form, cancelled
-        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
 
         calculate(bill);
-        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
         command(cmd_price_yield)->trigger();
         QVERIFY(window_->display_window()->isVisible());
 
@@ -416,22 +449,22 @@ private slots:
             if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) about->close();
         });
         command(cmd_about)->trigger();   // About changes nothing, however it is closed
-        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
 
         command(bill.command)->trigger();   // the same security again
         QVERIFY(!window_->display_window()->isVisible());
-        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
 
         notes_.answers = {true};   // restore, then cancel: the calculation still stands
         run_input([](InputDialog* d) { click(d, id_cancel); });
         QCOMPARE(notes_.questions.size(), 1);
         QCOMPARE(notes_.questions[0],
                  QStringLiteral("Restore Input Selections to Previous Values | Input Option"));
-        QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+        QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
 
         notes_.answers = {false};   // no restore: the state is reset, nothing to show
         run_input([](InputDialog* d) { click(d, id_cancel); });
-        QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+        QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
 
         command(cmd_quit)->trigger();
         QCOMPARE(exits_, QList<int>({0}));
@@ -453,7 +486,7 @@ private slots:
             });
             const calc_state& s = window_->state();
             QVERIFY2(s.P != 0.0 && s.Y != 0.0, c->tag);
-            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
 
             using builder = void (*)(const calc_state&, report_buffer&);
             const builder builders[] = {SetPriceYieldDisplay, SetSSCMVariableDisplay,
@@ -548,6 +581,169 @@ private slots:
         QCOMPARE(v.nVscrollMax, window_->report().line_count + 2);
     }
 
+    // Cash Flows shows its report as the other reports are shown; Ctrl+C and the context
+    // menu's Copy put exactly the shown lines on the clipboard.
+    void cash_flows_report_and_copying()
+    {
+        calculate(thirty_year_bond);
+        command(cmd_cash_flows)->trigger();
+        const calc_state& s = window_->state();
+        auto expected = std::make_unique<report_buffer>();
+        SetCashFlowDisplay(s, *expected);
+        const QStringList lines = report_lines(*expected);
+        QCOMPARE(report_lines(window_->report()), lines);
+        QCOMPARE(lines.value(1), QStringLiteral("CASH FLOWS"));
+        QCOMPARE(lines.size(), 4 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
+        DisplayWindow* w = window_->display_window();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), QRect(10, 10, 450, 300));
+        QCOMPARE(w->caption(), QStringLiteral("Treasury Coupon"));
+        QVERIFY(w->hasFocus());
+        QCOMPARE(w->scroll_state().nVscrollMax, lines.size() + 2);
+        // The menu bar and the report window, without the empty client area around them.
+        const QRect shown = QRect(QPoint(0, 0), w->mapTo(window_.get(), QPoint(w->width(), w->height())))
+                                .adjusted(0, 0, 10, 10);
+        QVERIFY(window_->grab(shown).save(screenshot_path(QStringLiteral("main_window_cash_flows"))));
+
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        struct row {
+            const char* how;
+            int report;
+            std::function<void()> copy;
+        } const rows[] = {
+            {"Ctrl+C", cmd_cash_flows, [w] { QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier); }},
+            {"context menu", cmd_price_yield, [this, w] { choose_from_context_menu(w->client(), "Copy"); }},
+            {"context menu", cmd_cash_flows, [this, w] { choose_from_context_menu(w->client(), "Copy"); }},
+        };
+        for (const row& r : rows) {
+            command(r.report)->trigger();
+            clipboard->clear();
+            r.copy();
+            const QStringList shown = report_lines(window_->report());
+            QCOMPARE(shown.value(0), QStringLiteral(" "));   // a blank line stays a blank
+            QCOMPARE(clipboard->text(), shown.join('\n') + '\n');
+        }
+    }
+
+    // The chart plots the engine's own prices, marks (Y, P), draws the duration line through
+    // it, keeps its ticks readable at any size, and goes where the report window goes.
+    void price_yield_chart_plots_the_engine_prices()
+    {
+        struct row {
+            const security_case* c;
+            const char* screenshot;
+            double end_gap;   // pixels at least between curve and tangent at the ends
+        } const rows[] = {{&thirty_year_bond, "chart_30_year_bond", 10.0},
+                          {&bill, "chart_treasury_bill", 0.0}};
+        for (const row& r : rows) {
+            fresh_window();
+            calculate(*r.c);
+            command(cmd_price_yield_chart)->trigger();
+            ChartWindow* chart = window_->chart_window();
+            QVERIFY(chart->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(chart));
+            const calc_state& s = window_->state();
+            QCOMPARE(chart->windowTitle(), QString::fromLatin1(s.security_name));
+            QCOMPARE(chart->size(), QSize(chart_width, chart_height));
+
+            // Read back from the pixels, each point is the engine's price at its yield.
+            chart_plot plot = chart->plot();
+            const chart_frame* f = &plot.frame;
+            QCOMPARE(plot.curve.size(), qsizetype(121));
+            for (int i = 0; i < plot.curve.size(); ++i) {
+                const double yield = f->yield_at(plot.curve[i].x());
+                const double want = s.Y - 0.03 + 0.06 * i / 120;
+                QVERIFY2(qAbs(yield - want) < 1e-12, qPrintable(QString::number(i)));
+                const double price = price_at_yield(s, yield);
+                QVERIFY2(qAbs(f->price_at(plot.curve[i].y()) - price) < 1e-9,
+                         qPrintable(QStringLiteral("%1: yield %2 plotted %3 engine %4")
+                                        .arg(r.c->tag).arg(yield).arg(f->price_at(plot.curve[i].y()))
+                                        .arg(price)));
+            }
+
+            // (Y, P) is marked; the line through it falls by the modified duration times the
+            // full price, and the curve stays above it.
+            QVERIFY(qAbs(f->yield_at(plot.current.x()) - s.Y) < 1e-12);
+            QVERIFY(qAbs(f->price_at(plot.current.y()) - s.dollar_price) < 1e-9);
+            const price_yield_chart& d = chart->data();
+            if (s.modified_duration != 0.0) QCOMPARE(d.modified_duration, s.modified_duration);
+            QVERIFY(d.modified_duration > 0.0);
+            const QPointF a = plot.tangent.p1(), b = plot.tangent.p2();
+            const double slope =
+                (f->price_at(b.y()) - f->price_at(a.y())) / (f->yield_at(b.x()) - f->yield_at(a.x()));
+            QVERIFY(qAbs(slope + d.modified_duration * d.full_price) < 1e-6 * d.full_price);
+            const double through = a.y() + (b.y() - a.y()) * (plot.current.x() - a.x()) / (b.x() - a.x());
+            QVERIFY(qAbs(through - plot.current.y()) < 1e-6);
+            QVERIFY(plot.curve.first().y() <= a.y() - r.end_gap);
+            QVERIFY(plot.curve.last().y() <= b.y() - r.end_gap);
+            save_screenshot(chart, QString::fromLatin1(r.screenshot));
+
+            // At its own size, the smallest and a large one: three ticks or more a side, labels
+            // apart, the data inside the axes and the labels inside the window.
+            const QFontMetrics m(chart->label_font());
+            for (const QSize size : {QSize(chart_width, chart_height), chart->minimumSize(), QSize(1280, 860)}) {
+                chart->resize(size);
+                plot = chart->plot();
+                f = &plot.frame;
+                const QString at = QStringLiteral("%1 at %2x%3: ").arg(r.c->tag).arg(size.width()).arg(size.height());
+                QVERIFY2(f->yield.ticks.size() >= 3 && f->price.ticks.size() >= 3, qPrintable(at));
+                double widest_price = 0.0;
+                for (std::size_t k = 1; k < f->yield.ticks.size(); ++k) {
+                    const double apart = f->to_pixel(f->yield.ticks[k] / 100, 0).x() -
+                                         f->to_pixel(f->yield.ticks[k - 1] / 100, 0).x();
+                    const int wide = qMax(m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k], true)),
+                                          m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k - 1], true)));
+                    QVERIFY2(apart > wide + 8, qPrintable(at + tick_label(f->yield, f->yield.ticks[k], true)));
+                }
+                for (std::size_t k = 0; k < f->price.ticks.size(); ++k) {
+                    widest_price = qMax<double>(widest_price, m.horizontalAdvance(tick_label(f->price, f->price.ticks[k], false)));
+                    if (k == 0) continue;
+                    const double apart = f->to_pixel(0, f->price.ticks[k - 1]).y() - f->to_pixel(0, f->price.ticks[k]).y();
+                    QVERIFY2(apart > m.height() + 4, qPrintable(at + tick_label(f->price, f->price.ticks[k], false)));
+                }
+                QVERIFY2(f->plot.left() > widest_price + m.height(), qPrintable(at));
+                QVERIFY2(f->plot.bottom() + 2 * m.height() < size.height(), qPrintable(at));
+                const QRectF inside = f->plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+                for (const QPointF& point : plot.curve) QVERIFY2(inside.contains(point), qPrintable(at));
+                QVERIFY2(inside.contains(plot.tangent.p1()) && inside.contains(plot.tangent.p2()), qPrintable(at));
+                // The legend covers nothing plotted; at the window's own size there is room for it.
+                QVERIFY2(!plot.legend.isEmpty() || size != QSize(chart_width, chart_height), qPrintable(at));
+                for (const QPointF& point : plot.curve) QVERIFY2(!plot.legend.contains(point), qPrintable(at));
+                QVERIFY2(!plot.legend.contains(plot.current), qPrintable(at));
+                const QImage drawn = chart->grab().toImage();
+                QCOMPARE(drawn.size(), size);
+                QVERIFY2(dark_pixels(drawn) > 0, qPrintable(at));
+            }
+        }
+
+        // A new calculation or a new security must not leave the last chart up.
+        struct hide_row {
+            const char* what;
+            std::function<void()> act;
+        } const hides[] = {
+            {"Input",
+             [this] {
+                 notes_.answers = {true};
+                 run_input([](InputDialog* d) { click(d, id_cancel); });
+             }},
+            {"Print",
+             [this] {
+                 choose_printer_ = [](QPrinter&) { return false; };
+                 command(cmd_print)->trigger();
+             }},
+            {"a security", [this] { command(bill.command)->trigger(); }},
+        };
+        for (const hide_row& h : hides) {
+            command(cmd_price_yield)->trigger();
+            command(cmd_price_yield_chart)->trigger();
+            QVERIFY(window_->chart_window()->isVisible());
+            QVERIFY(window_->display_window()->isVisible());   // the two stand side by side
+            h.act();
+            QVERIFY2(!window_->chart_window()->isVisible(), h.what);
+            QVERIFY2(!window_->display_window()->isVisible(), h.what);
+        }
+    }
+
     // Same security after a calculation: Yes brings back every entry, No starts afresh.
     void restore_previous_entries()
     {
@@ -580,7 +776,7 @@ private slots:
                 click(d, id_cancel);
             });
             QCOMPARE(window_->state().P, price);
-            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
 
             notes_.answers = {false};
             run_input([&](InputDialog* d) {
@@ -589,7 +785,7 @@ private slots:
                 QVERIFY(d->is_checked(id_solve_price));
                 click(d, id_cancel);
             });
-            QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+            QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
         }
 
         // After a refused UPDATE the same security opens afresh without asking.
@@ -649,7 +845,7 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), d->control(r.focus));
                 click(d, id_cancel);
             });
-            QCOMPARE(menu_states(), QStringLiteral("1 00000 0"));
+            QCOMPARE(menu_states(), QStringLiteral("1 00000 0 00"));
         }
 
         // A placeholder left in the rates list is not a number.
@@ -985,7 +1181,7 @@ private slots:
             QCOMPARE(notes_.last(), QString::fromLatin1(r.message));
             if (r.cancel_on_first_page) QCOMPARE(pages, 1);
             QVERIFY2(window_->isEnabled(), r.what);
-            QCOMPARE(menu_states(), QStringLiteral("1 11111 1"));
+            QCOMPARE(menu_states(), QStringLiteral("1 11111 1 11"));
         }
     }
 

@@ -1,0 +1,342 @@
+// The price/yield chart window: the engine's clean prices against the yield, the current
+// point and the modified duration line, with the layout arithmetic kept apart from painting.
+#include "app/chart_window.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "app/platform.h"
+
+namespace {
+
+const QColor curve_colour(0, 70, 140);
+const QColor tangent_colour(205, 95, 0);
+const QColor point_colour(175, 0, 0);
+const QColor grid_colour(226, 226, 226);
+const QColor frame_colour(90, 90, 90);
+const QColor text_colour(30, 30, 30);
+const QColor gap_colour(0, 70, 140, 30);
+
+constexpr double outer_margin = 12.0;
+constexpr double tick_length = 4.0;
+constexpr double legend_sample = 26.0;   // the width of a line's sample in the legend
+
+// Digits after the point that write `step` exactly (0.25 needs 2, 5 needs none).
+int decimals_of(double step)
+{
+    for (int d = 0; d < 6; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
+    }
+    return 6;
+}
+
+double widest_label(const chart_axis& axis, bool percent, const QFontMetrics& m)
+{
+    double widest = 0.0;
+    for (double t : axis.ticks)
+        widest = std::max<double>(widest, m.horizontalAdvance(tick_label(axis, t, percent)));
+    return widest;
+}
+
+// Whether any of the plotted lines or the point's guides pass through `box`.
+bool crosses(const chart_plot& plot, const QRectF& box)
+{
+    const QRectF near = box.adjusted(-4, -4, 4, 4);
+    auto segment_crosses = [&near](QPointF a, QPointF b) {
+        const int samples = 2 + int(QLineF(a, b).length() / 2);
+        for (int i = 0; i <= samples; ++i)
+            if (near.contains(a + (b - a) * (double(i) / samples))) return true;
+        return false;
+    };
+    for (int i = 1; i < plot.curve.size(); ++i)
+        if (segment_crosses(plot.curve[i - 1], plot.curve[i])) return true;
+    const QRectF& area = plot.frame.plot;
+    return segment_crosses(plot.tangent.p1(), plot.tangent.p2()) ||
+           segment_crosses(plot.current, QPointF(plot.current.x(), area.bottom())) ||
+           segment_crosses(plot.current, QPointF(area.left(), plot.current.y()));
+}
+
+}  // namespace
+
+const char* const legend_entries[4] = {"Clean price at yield", "Modified duration line",
+                                       "Convexity (gap)", "Current yield and price"};
+
+chart_axis choose_axis(double low, double high, int max_ticks)
+{
+    if (high < low) std::swap(low, high);
+    if (!(high - low > 1e-12)) {
+        const double half = std::max(std::fabs(low) * 0.01, 1e-6);
+        low -= half;
+        high += half;
+    }
+    max_ticks = std::max(2, max_ticks);
+    const double raw = (high - low) / (max_ticks - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    chart_axis axis;
+    // The first of the steps 1, 2, 2.5, 5, 10 (times the magnitude) that needs few enough ticks.
+    for (double multiple : {1.0, 2.0, 2.5, 5.0, 10.0, 20.0}) {
+        const double step = multiple * magnitude;
+        const double first = std::floor(low / step + 1e-9);
+        const double last = std::ceil(high / step - 1e-9);
+        if (last - first + 1 <= max_ticks || multiple == 20.0) {
+            axis.step = step;
+            axis.low = first * step;
+            axis.high = last * step;
+            axis.decimals = decimals_of(step);
+            for (double k = first; k <= last + 0.5; ++k) axis.ticks.push_back(k * step);
+            break;
+        }
+    }
+    return axis;
+}
+
+QString tick_label(const chart_axis& axis, double value, bool percent)
+{
+    if (std::fabs(value) < axis.step * 1e-9) value = 0.0;   // no "-0"
+    QString text = QString::number(value, 'f', axis.decimals);
+    if (percent) text += QLatin1Char('%');
+    return text;
+}
+
+QPointF chart_frame::to_pixel(double yield_fraction, double p) const
+{
+    const double x = plot.left() +
+                     (yield_fraction * 100.0 - yield.low) / (yield.high - yield.low) * plot.width();
+    const double y = plot.bottom() - (p - price.low) / (price.high - price.low) * plot.height();
+    return {x, y};
+}
+
+double chart_frame::yield_at(double x) const
+{
+    return (yield.low + (x - plot.left()) / plot.width() * (yield.high - yield.low)) / 100.0;
+}
+
+double chart_frame::price_at(double y) const
+{
+    return price.low + (plot.bottom() - y) / plot.height() * (price.high - price.low);
+}
+
+chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
+{
+    chart_plot out;
+    const double line = labels.height();
+
+    // The data: yields in percent; prices of the curve and of the tangent at its ends.
+    double y_low = data.current.yield * 100.0, y_high = y_low;
+    double p_low = data.current.price, p_high = p_low;
+    for (const chart_point& c : data.curve) {
+        y_low = std::min(y_low, c.yield * 100.0);
+        y_high = std::max(y_high, c.yield * 100.0);
+        p_low = std::min(p_low, c.price);
+        p_high = std::max(p_high, c.price);
+    }
+    if (!data.curve.empty()) {
+        for (double y : {data.curve.front().yield, data.curve.back().yield}) {
+            p_low = std::min(p_low, data.tangent(y));
+            p_high = std::max(p_high, data.tangent(y));
+        }
+    }
+    const double pad = 0.03 * (p_high - p_low);   // the curve keeps clear of the frame
+    p_low -= pad;
+    p_high += pad;
+
+    // Bottom: tick marks, labels, the axis title. Left: the price labels and the rotated title.
+    const double bottom_margin = tick_length + 4 + line + 6 + line;
+    const double title_band = line + 8;
+    double left_margin = title_band + labels.horizontalAdvance(QStringLiteral("000.00")) + 8;
+    QRectF plot = area.adjusted(left_margin, line / 2, -labels.averageCharWidth() * 3, -bottom_margin);
+
+    // About two and a half lines between price ticks, a label and a half between yield ticks.
+    out.frame.price = choose_axis(p_low, p_high, int(plot.height() / (2.5 * line)) + 1);
+    left_margin = title_band + widest_label(out.frame.price, false, labels) + tick_length + 6;
+    plot.setLeft(area.left() + left_margin);
+    const double x_label = labels.horizontalAdvance(QStringLiteral("00.00%"));
+    out.frame.yield = choose_axis(y_low, y_high, int(plot.width() / (x_label + 2 * line)) + 1);
+    out.frame.plot = plot;
+
+    for (const chart_point& c : data.curve) out.curve << out.frame.to_pixel(c.yield, c.price);
+    if (!data.curve.empty()) {
+        const double first = data.curve.front().yield, last = data.curve.back().yield;
+        out.tangent = QLineF(out.frame.to_pixel(first, data.tangent(first)),
+                             out.frame.to_pixel(last, data.tangent(last)));
+    }
+    out.current = out.frame.to_pixel(data.current.yield, data.current.price);
+
+    double text_width = 0.0;
+    for (const char* e : legend_entries)
+        text_width = std::max<double>(text_width, labels.horizontalAdvance(QString::fromLatin1(e)));
+    const QSizeF legend(8 + legend_sample + 10 + text_width + 10, 4 * (line + 4) + 8);
+    const QRectF corners[] = {
+        QRectF(QPointF(plot.right() - 10 - legend.width(), plot.top() + 10), legend),
+        QRectF(QPointF(plot.left() + 10, plot.bottom() - 10 - legend.height()), legend),
+    };
+    for (const QRectF& box : corners)
+        if (plot.contains(box) && !crosses(out, box)) {
+            out.legend = box;
+            break;
+        }
+    return out;
+}
+
+ChartWindow::ChartWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), label_font_(dialog_font(9)), title_font_(dialog_font(11))
+{
+    setObjectName(QStringLiteral("price_yield_chart"));
+    title_font_.setBold(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(360, 260);
+    resize(chart_width, chart_height);
+    hide();
+}
+
+void ChartWindow::set_chart(price_yield_chart data, const QString& title)
+{
+    data_ = std::move(data);
+    setWindowTitle(title);
+    update();
+}
+
+// Below the two header lines, inside the outer margin.
+QRectF ChartWindow::plot_area() const
+{
+    const double header = QFontMetrics(title_font_).height() + QFontMetrics(label_font_).height() + 10;
+    return QRectF(rect()).adjusted(outer_margin, outer_margin + header, -outer_margin, -outer_margin);
+}
+
+chart_plot ChartWindow::plot() const
+{
+    return plot_chart(data_, plot_area(), QFontMetrics(label_font_));
+}
+
+void ChartWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics m(label_font_);
+    const chart_plot plot = this->plot();
+    const chart_frame& f = plot.frame;
+    const QRectF& area = f.plot;
+
+    // Header: the security, then the point the chart is drawn around.
+    p.setPen(text_colour);
+    p.setFont(title_font_);
+    const QFontMetrics tm(title_font_);
+    p.drawText(QPointF(outer_margin, outer_margin + tm.ascent()), windowTitle());
+    p.setFont(label_font_);
+    p.setPen(QColor(80, 80, 80));
+    const QString summary =
+        QStringLiteral("Yield %1%    Clean price %2    Modified duration %3")
+            .arg(data_.current.yield * 100.0, 0, 'f', 4)
+            .arg(data_.current.price, 0, 'f', 4)
+            .arg(data_.modified_duration, 0, 'f', 4);
+    p.drawText(QPointF(outer_margin, outer_margin + tm.height() + 4 + m.ascent()),
+               m.elidedText(summary, Qt::ElideRight, int(width() - 2 * outer_margin)));
+
+    // Grid at every tick, then the frame.
+    p.setPen(QPen(grid_colour, 1));
+    for (double t : f.yield.ticks) {
+        const double x = f.to_pixel(t / 100.0, f.price.low).x();
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    for (double t : f.price.ticks) {
+        const double y = f.to_pixel(0.0, t).y();
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+
+    if (!plot.curve.isEmpty()) {
+        p.save();
+        p.setClipRect(area.adjusted(-1, -1, 1, 1));
+        // The convexity: the gap between the curve and the duration line.
+        QPainterPath gap;
+        gap.addPolygon(plot.curve);
+        for (auto it = data_.curve.rbegin(); it != data_.curve.rend(); ++it)
+            gap.lineTo(f.to_pixel(it->yield, data_.tangent(it->yield)));
+        gap.closeSubpath();
+        p.fillPath(gap, gap_colour);
+
+        // The dashed line over the curve, so that it shows where the two nearly meet.
+        p.setPen(QPen(curve_colour, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(plot.curve);
+        p.setPen(QPen(tangent_colour, 1.6, Qt::DashLine, Qt::FlatCap));
+        p.drawLine(plot.tangent);
+
+        // The current point, with dotted guides to both axes.
+        p.setPen(QPen(point_colour, 1, Qt::DotLine));
+        p.drawLine(plot.current, QPointF(plot.current.x(), area.bottom()));
+        p.drawLine(plot.current, QPointF(area.left(), plot.current.y()));
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(point_colour);
+        p.drawEllipse(plot.current, 5.0, 5.0);
+        p.restore();
+    } else {
+        p.drawText(area, Qt::AlignCenter, QStringLiteral("No prices to plot"));
+    }
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(frame_colour, 1));
+    p.drawRect(area);
+
+    // Ticks and their labels, then the axis titles.
+    p.setPen(text_colour);
+    for (double t : f.yield.ticks) {
+        const double x = f.to_pixel(t / 100.0, f.price.low).x();
+        p.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + tick_length));
+        const QString label = tick_label(f.yield, t, true);
+        p.drawText(QPointF(x - m.horizontalAdvance(label) / 2.0, area.bottom() + tick_length + 2 + m.ascent()),
+                   label);
+    }
+    for (double t : f.price.ticks) {
+        const double y = f.to_pixel(0.0, t).y();
+        p.drawLine(QPointF(area.left() - tick_length, y), QPointF(area.left(), y));
+        const QString label = tick_label(f.price, t, false);
+        p.drawText(QPointF(area.left() - tick_length - 4 - m.horizontalAdvance(label),
+                           y + (m.ascent() - m.descent()) / 2.0),
+                   label);
+    }
+    const QString x_title = QStringLiteral("Yield, percent");
+    p.drawText(QPointF(area.center().x() - m.horizontalAdvance(x_title) / 2.0,
+                       area.bottom() + tick_length + 4 + m.height() + 4 + m.ascent()),
+               x_title);
+    const QString y_title = QStringLiteral("Clean price, per 100 of par");
+    p.save();
+    p.translate(outer_margin + m.ascent(), area.center().y() + m.horizontalAdvance(y_title) / 2.0);
+    p.rotate(-90);
+    p.drawText(QPointF(0, 0), y_title);
+    p.restore();
+
+    paint_legend(p, plot);
+}
+
+void ChartWindow::paint_legend(QPainter& p, const chart_plot& plot) const
+{
+    if (plot.legend.isEmpty()) return;
+    const QFontMetrics m(label_font_);
+    const QRectF& box = plot.legend;
+    const double row = m.height() + 4;
+    p.setPen(QPen(QColor(200, 200, 200), 1));
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRect(box);
+
+    for (int i = 0; i < 4; ++i) {
+        const double mid = box.top() + 4 + row * i + row / 2;
+        const QPointF a(box.left() + 8, mid), b(box.left() + 8 + legend_sample, mid);
+        switch (i) {
+        case 0: p.setPen(QPen(curve_colour, 2.2, Qt::SolidLine, Qt::RoundCap)); p.drawLine(a, b); break;
+        case 1: p.setPen(QPen(tangent_colour, 1.6, Qt::DashLine, Qt::FlatCap)); p.drawLine(a, b); break;
+        case 2: p.fillRect(QRectF(a.x(), mid - 5, legend_sample, 10), gap_colour); break;
+        case 3:
+            p.setPen(QPen(Qt::white, 1.5));
+            p.setBrush(point_colour);
+            p.drawEllipse(QPointF((a.x() + b.x()) / 2, mid), 5.0, 5.0);
+            break;
+        }
+        p.setPen(text_colour);
+        p.drawText(QPointF(b.x() + 10, mid + (m.ascent() - m.descent()) / 2.0),
+                   QString::fromLatin1(legend_entries[i]));
+    }
+}

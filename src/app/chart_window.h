@@ -1,0 +1,87 @@
+// The price/yield chart window: the engine's clean prices against the yield, the current
+// point and the modified duration line, with the layout arithmetic kept apart from painting.
+#pragma once
+
+#include <QFont>
+#include <QLineF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QWidget>
+#include <vector>
+
+#include "reports/price_yield_chart.h"
+
+class QFontMetrics;
+
+// One axis: the range it spans, widened to whole ticks, and the ticks themselves.
+struct chart_axis {
+    double low = 0.0;
+    double high = 1.0;
+    double step = 1.0;
+    int decimals = 0;            // enough to write every tick exactly
+    std::vector<double> ticks;   // ascending, low and high included
+};
+
+// Ticks a step of 1, 2, 2.5 or 5 times a power of ten apart, at most `max_ticks` of them
+// (at least 2), spanning [low, high]. An empty range is opened around its value.
+chart_axis choose_axis(double low, double high, int max_ticks);
+
+// A tick's label: the yield axis in percent ("6.5%"), the price axis per 100 ("97.50").
+QString tick_label(const chart_axis& axis, double value, bool percent);
+
+// Data to pixels. The yield axis runs in percent, left to right; the price axis upwards.
+struct chart_frame {
+    QRectF plot;       // the plotting area, in widget pixels
+    chart_axis yield;  // percent
+    chart_axis price;  // per 100
+
+    QPointF to_pixel(double yield_fraction, double price) const;
+    double yield_at(double x) const;   // fraction
+    double price_at(double y) const;
+};
+
+// Everything the window paints, in pixels.
+struct chart_plot {
+    chart_frame frame;
+    QPolygonF curve;     // one point per engine price, in ascending yield
+    QLineF tangent;      // the duration line across the curve's yields
+    QPointF current;     // (Y, price)
+    QRectF legend;       // a corner of the plot that nothing crosses; empty when none is free
+};
+
+// The legend's entries, in the order drawn: the curve, the line, the gap, the point.
+extern const char* const legend_entries[4];
+
+// Lays the chart out in `area`: margins for the tick labels and axis titles measured with
+// `labels`, as many ticks as fit without crowding, the price range covering both the curve
+// and the tangent, and the legend in the first free corner (top right, then bottom left,
+// where a falling curve leaves room).
+chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels);
+
+class ChartWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartWindow(QWidget* parent);
+
+    // A new chart under the window title `title`.
+    void set_chart(price_yield_chart data, const QString& title);
+    const price_yield_chart& data() const { return data_; }
+    // The layout at the window's present size, exactly as painted.
+    chart_plot plot() const;
+    QFont label_font() const { return label_font_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRectF plot_area() const;
+    void paint_legend(QPainter& p, const chart_plot& plot) const;
+
+    price_yield_chart data_;
+    QFont label_font_;
+    QFont title_font_;
+};
+
+// The window's size when first shown.
+constexpr int chart_width = 660;
+constexpr int chart_height = 460;
