@@ -173,13 +173,13 @@ void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_text(r, "CASH FLOWS");
     append_text(r, " ");
-    append_text(r, "      Date  Periods      Amount   Discount  Pres.Value");
+    append_text(r, "      Date  Periods      Amount    Discount Pres.Value");
     double total = 0.0;
     for (const cash_flow& flow : cash_flows(s)) {
         char date[24];
         std::snprintf(date, sizeof date, "%d/%d/%d", flow.date.month, flow.date.day,
                       flow.date.year);
-        append_line(r, "%10s %8.4f %11.6f %10.8f %11.6f", date, flow.periods, flow.amount,
+        append_line(r, "%10s %8.4f %11.6f  %10.8f %10.6f", date, flow.periods, flow.amount,
                     flow.discount_factor, flow.present_value);
         total += flow.present_value;
     }

@@ -135,6 +135,6 @@ TEST(CashFlows, LongMonthlyScheduleFitsTheReport) {
     SetCashFlowDisplay(*s, *r);
     ASSERT_EQ(r->line_count, 4 + 360 + 3);
     EXPECT_STREQ(r->display[1], "CASH FLOWS");
-    EXPECT_STREQ(r->display[4], " 3/15/2001   0.4667    0.666667 0.99748222    0.664988");
+    EXPECT_STREQ(r->display[4], " 3/15/2001   0.4667    0.666667  0.99748222   0.664988");
     for (int i = 0; i < r->line_count; ++i) EXPECT_LE(std::string(r->display[i]).size(), 54u);
 }
