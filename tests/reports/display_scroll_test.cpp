@@ -154,7 +154,9 @@ TEST(DisplayScroll, KeysBecomeScrollRequests)
     for (const row& r : rows) {
         scroll_request q = display_key_request(r.key);
         EXPECT_EQ(q.bar, r.bar) << "key " << r.key;
-        if (r.bar != bar_none) EXPECT_EQ(q.code, r.code) << "key " << r.key;
+        if (r.bar != bar_none) {
+            EXPECT_EQ(q.code, r.code) << "key " << r.key;
+        }
     }
 }
 
