@@ -100,6 +100,10 @@ void yield_calc(calc_state& s, root_function funcd) {
     const int test = wqzbrac(s, funcd, x1, x2);
     if (test == 0) program_error("Unable to bracket estimated yield in yield_calc()");
     s.Y = wqzbrent(s, funcd, x1, x2, tol);
+    // The last evaluation left its own price in P, within the solver's tolerance of the
+    // price matched; the price stays the one matched, which for a typed target price is the
+    // user's (at extreme yields the two can differ in the shown decimals).
+    s.P = s.target_price;
 }
 
 // Widens [x1, x2] geometrically, each time at the end whose difference is smaller in size

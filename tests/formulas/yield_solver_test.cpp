@@ -57,6 +57,20 @@ TEST(YieldSolver, FindsTheYieldOfEveryKindOfPrice) {
         yield_value(s);
         EXPECT_NEAR(s.Y, r.yield, 1e-11) << r.label << " price " << price_at(r.yield);
         EXPECT_EQ(s.target_price, price_at(r.yield)) << r.label;
+        // The price stays the one matched, not that of the solver's last trial yield.
+        EXPECT_EQ(s.P, price_at(r.yield)) << r.label;
+    }
+}
+
+// A target price far from any ordinary yield: the solver's last trial price can differ from
+// it in the shown decimals, the price kept is the one typed.
+TEST(YieldSolver, KeepsTheTypedPriceAtExtremeYields) {
+    for (double typed : {9999999999.0, 0.0001}) {
+        calc_state s = ten_year_bond();
+        s.P = typed;
+        yield_value(s);
+        EXPECT_EQ(s.P, typed);
+        EXPECT_TRUE(std::isfinite(s.Y)) << typed;
     }
 }
 
