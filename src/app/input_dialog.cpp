@@ -193,12 +193,13 @@ void InputDialog::create_controls()
     arrange_steps();
 }
 
-// The area of a group box below its title.
+// The area of a group box inside its frame and below its title, as the style draws them:
+// some styles put the title above the frame line, others on it.
 QRect InputDialog::group_inside(int group) const
 {
-    const QRect g = control(group)->geometry();
-    const int title = fontMetrics().height() + 3;
-    return QRect(g.left() + 6, g.top() + title, g.width() - 10, g.height() - title - 3);
+    auto* box = static_cast<QGroupBox*>(control(group));
+    const QRect inside = box->contentsRect().translated(box->pos());
+    return inside.adjusted(4, 1, -3, -1);
 }
 
 // Buttons side by side, spread over the width of their box.
@@ -322,6 +323,7 @@ QComboBox* InputDialog::add_list(int id)
     auto* list = new QComboBox(this);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);   // the entry is what was typed, never completed from the list
     list->setMaxVisibleItems(10);
     list->lineEdit()->setMaxLength(step_entry_length);
     list->setObjectName(QStringLiteral("id_%1").arg(id));
@@ -445,6 +447,9 @@ void InputDialog::restore_input_dialog()
         rates->addItem(QString::fromLatin1(s_.step_rates_buffer[k - 1]));
         dates->addItem(QString::fromLatin1(s_.step_dates_buffer[k - 1]));
     }
+    // Appending selects nothing: both edit fields stay empty until a step is chosen.
+    rates->setCurrentIndex(-1);
+    dates->setCurrentIndex(-1);
     apply_visibility();
 }
 

@@ -243,6 +243,16 @@ int dark_pixels(const QImage& image)
     return count;
 }
 
+// The smallest rectangle holding every dark pixel; empty when there is none.
+QRect dark_bounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 96) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 int pdf_pages(const QString& path)
 {
     QFile file(path);
@@ -524,7 +534,17 @@ private slots:
         QCOMPARE(v.nVscrollMax, lines + 2);   // the Display command's height of 0
         QCOMPARE(v.nHscrollMax, qMax(0, 2 + (55 * v.cxChar - 290) / v.cxChar));
         QCOMPARE(w->vertical_bar()->maximum(), v.nVscrollMax);
-        QVERIFY(dark_pixels(w->client()->grab().toImage()) > 0);
+
+        // Line 0 is blank; line 1 stands in the cell one line lower, one column in, and
+        // moves up a whole cell for each line scrolled.
+        for (int top : {0, 1}) {
+            w->vscroll(sb_thumbtrack, top);
+            const QRect ink = dark_bounds(w->client()->grab().toImage());
+            const int cell = v.cyChar * (2 - top);
+            QVERIFY2(ink.top() >= cell && ink.top() < cell + v.cyChar, qPrintable(QString::number(ink.top())));
+            QVERIFY2(ink.left() >= v.cxChar && ink.left() < 2 * v.cxChar, qPrintable(QString::number(ink.left())));
+        }
+        w->vscroll(sb_top);
 
         struct key_step {
             Qt::Key key;
@@ -772,6 +792,8 @@ private slots:
                 }
                 QCOMPARE(entries(d, id_step_rates), rates);
                 QCOMPARE(entries(d, id_step_dates), dates);
+                QCOMPARE(text_of(d, id_step_rates), QString());   // appended, none selected
+                QCOMPARE(text_of(d, id_step_dates), QString());
                 QCOMPARE(text_of(d, id_step_number), QString::number(rates.size()));
                 click(d, id_cancel);
             });
@@ -893,6 +915,11 @@ private slots:
             d->control(id_step_dates)->setFocus(Qt::TabFocusReason);
             QCOMPARE(entries(d, id_step_rates), QStringList({"Step 1", "6.5"}));
             QCOMPARE(rates->currentIndex(), 1);
+            set_steps("1");   // what is typed is kept as typed, not completed from the list
+            type_into(rates, "6");
+            d->control(id_step_dates)->setFocus(Qt::TabFocusReason);
+            QCOMPARE(entries(d, id_step_rates), QStringList({"6", "6.5"}));
+            set_steps("2");
 
             set_steps("4");
             type_into(dates, "01/15/1997");
