@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/batch.h"
 #include "cli/json_output.h"
 #include "cli/request.h"
 #include "cli/text_output.h"
@@ -105,6 +106,16 @@ int run_command_line(int argc, char** argv) {
                    "price-yield|sscm|equivalent-yields|volatility|references|print|cashflows "
                    "(repeatable, in order; default price-yield)");
 
+    std::string batch, batch_output;
+    unsigned jobs = 0;
+    auto* batch_option = app.add_option(
+        "--batch", batch, "calculate one security per row of a CSV file (- for standard input)");
+    app.add_option("--output", batch_output, "with --batch: the results file (default stdout)")
+        ->needs(batch_option);
+    app.add_option("--jobs", jobs, "with --batch: worker threads (default the hardware threads)")
+        ->needs(batch_option)
+        ->check(CLI::Range(1u, 4096u));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -118,6 +129,14 @@ int run_command_line(int argc, char** argv) {
     if (list) {
         list_securities(std::cout);
         return 0;
+    }
+    if (app.count("--batch") != 0) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->count() != 0 && !option->check_name("--batch") &&
+                !option->check_name("--output") && !option->check_name("--jobs"))
+                return report_usage("--batch reads every input from its file; only --output "
+                                    "and --jobs go with it", json);
+        return run_batch(batch, batch_output, jobs);
     }
     if (security.empty()) return report_usage("a security is required (see --list)", json);
 
