@@ -2,9 +2,13 @@
 #include "cli/request.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <iterator>
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include "core/catalogue.h"
 #include "core/driver.h"
@@ -29,6 +33,15 @@ namespace {
 
 constexpr int step_entry_limit = 14;
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -36,20 +49,22 @@ std::string lower(std::string text) {
 }
 
 // A form filled from the request: what is shown follows the catalogue, what is checked
-// the catalogue's preselection overridden by the choices.
+// the catalogue's preselection overridden by the choices. Flat tables by control id, so
+// that a batch of many rows builds and reads it cheaply.
 class request_form : public form_model {
 public:
-    std::set<int> shown_hidden;   // controls the chosen security hides
-    std::set<int> checked;
-    std::map<int, std::string> texts;
+    static constexpr int ids = 320;   // every control id of the form is below this
+    std::bitset<ids> hidden;           // controls the chosen security hides
+    std::bitset<ids> checked;
+    std::string texts[std::size(field_options)];
     std::vector<std::string> rates, dates;
     int focus = 0;
 
-    bool is_shown(int id) const override { return shown_hidden.count(id) == 0; }
-    bool is_checked(int id) const override { return checked.count(id) != 0; }
+    bool is_shown(int id) const override { return id < 0 || id >= ids || !hidden[id]; }
+    bool is_checked(int id) const override { return id >= 0 && id < ids && checked[id]; }
     std::string text(int id) const override {
-        auto it = texts.find(id);
-        return it == texts.end() ? std::string() : it->second;
+        const int slot = field_slot(id);
+        return slot < 0 ? std::string() : texts[slot];
     }
     int list_count(int id) const override {
         return static_cast<int>(id == id_step_rates ? rates.size() : dates.size());
@@ -62,8 +77,14 @@ public:
 
     // Checks `id` and unchecks the rest of its group [first, last].
     void check(int first, int last, int id) {
-        for (int i = first; i <= last; ++i) checked.erase(i);
-        checked.insert(id);
+        for (int i = first; i <= last; ++i) checked[i] = false;
+        checked[id] = true;
+    }
+
+    static int field_slot(int id) {
+        for (std::size_t i = 0; i < std::size(field_options); ++i)
+            if (field_options[i].id == id) return static_cast<int>(i);
+        return -1;
     }
 };
 
@@ -98,6 +119,18 @@ const std::vector<choice_option>& choice_options() {
          id_coupons_group},
     };
     return options;
+}
+
+// The slot of a field option by its name, -1 for none; names compared as views, length first.
+int field_slot_by_name(std::string_view name) {
+    static const auto views = [] {
+        std::array<std::string_view, std::size(field_options)> v{};
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = field_options[i].name;
+        return v;
+    }();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (views[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 calc_outcome usage(std::string message) {
@@ -136,7 +169,8 @@ int find_security(const std::string& text) {
         return number < security_count ? number : -1;
     }
     for (int i = 0; i < security_count; ++i)
-        if (wanted == lower(menu_items[i]) || wanted == lower(names[i])) return i;
+        if (same_ignoring_case(wanted, menu_items[i]) || same_ignoring_case(wanted, names[i]))
+            return i;
     return -1;
 }
 
@@ -152,35 +186,38 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     request_form form;
     for (const visible_row& row : visible_control) {
         if (row.id == 9999) break;
-        if (!control_shown(s, row.id)) form.shown_hidden.insert(row.id);
+        if (security_control(s, row.column) == 0) form.hidden[row.id] = true;
     }
-    for (int id : default_checked_buttons(s)) form.checked.insert(id);
+    for (int id : default_checked_buttons(s)) form.checked[id] = true;
 
     for (const auto& [name, value] : request.choices) {
-        if (name == "solve-for") continue;
+        if (name == std::string_view("solve-for")) continue;
         auto option = std::find_if(choice_options().begin(), choice_options().end(),
-                                   [&](const choice_option& o) { return name == o.name; });
+                                   [&](const choice_option& o) {
+                                       return std::string_view(name) == o.name;
+                                   });
         if (option == choice_options().end()) return usage("unknown choice --" + name);
         if (!form.is_shown(option->shown_by))
             return usage("--" + name + " is not an input of " + std::string(s.security_name));
-        const std::string wanted = lower(value);
         auto chosen = std::find_if(option->values.begin(), option->values.end(),
-                                   [&](const auto& v) { return wanted == v.first; });
+                                   [&](const auto& v) { return same_ignoring_case(value, v.first); });
         if (chosen == option->values.end())
             return usage("--" + name + ": invalid value '" + value + "'");
         form.check(option->first, option->last, chosen->second);
     }
 
+    bool given[std::size(field_options)] = {};
     for (const auto& [name, value] : request.fields) {
-        auto option = std::find_if(std::begin(field_options), std::end(field_options),
-                                   [&](const field_option& o) { return name == o.name; });
-        if (option == std::end(field_options)) return usage("unknown field --" + name);
-        if (!form.is_shown(option->id))
+        const int slot = field_slot_by_name(name);
+        if (slot < 0) return usage("unknown field --" + name);
+        const field_option& option = field_options[slot];
+        if (!form.is_shown(option.id))
             return usage("--" + name + " is not a field of " + std::string(s.security_name));
-        if (static_cast<int>(value.size()) > option->limit)
-            return usage("--" + name + " holds at most " + std::to_string(option->limit) +
+        if (static_cast<int>(value.size()) > option.limit)
+            return usage("--" + name + " holds at most " + std::to_string(option.limit) +
                          " characters");
-        form.texts[option->id] = value;
+        form.texts[slot] = value;
+        given[slot] = true;
     }
 
     if (!request.steps.empty() && !form.is_shown(id_steps_group))
@@ -197,9 +234,9 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     if (form.rates.size() > 10) return usage("at most 10 coupon steps");
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
-    const bool has_price = request.fields.count("price") != 0;
-    const bool has_yield =
-        request.fields.count("yield") != 0 || request.fields.count("discount-rate") != 0;
+    const bool has_price = given[field_slot_by_name("price")];
+    const bool has_yield = given[field_slot_by_name("yield")] ||
+                           given[field_slot_by_name("discount-rate")];
     std::string solve_for;
     if (auto it = request.choices.find("solve-for"); it != request.choices.end()) {
         solve_for = lower(it->second);

@@ -2,6 +2,7 @@
 // in a fixed order of stages; the first problem is reported and focused.
 #include "input/validation.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,15 @@ double fraction_conversion(double value, const char* buffer, int length, int pri
     return integral_value + fractional_part;
 }
 
+// The value of a text that passed the numeric check (digits and at most one point): the
+// same correctly rounded double as atof gives it, 0 for an empty text or a lone point.
+double numeric_value(const char* text) {
+    const char* end = text + std::strlen(text);
+    double value = 0.0;
+    if (std::from_chars(text, end, value).ec != std::errc()) value = 0.0;
+    return value;
+}
+
 int checked_of(const form_model& form, int first, int last) {
     for (int id = first; id <= last; ++id)
         if (form.is_checked(id)) return id;
@@ -104,7 +114,7 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
     auto numeric = [&](int id, char* buffer, double& value, int& length) {
         length = read_field(form, id, buffer);
         if (edit_numeric_input(buffer, length) != 0) return 21;
-        value = std::atof(buffer);
+        value = numeric_value(buffer);
         return 0;
     };
     auto date_stage = [&](int id, char* buffer, date_st& date) {
@@ -267,7 +277,7 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
             if (edit_numeric_input(row, row_length) != 0) {
                 fail(21, id_step_rates);
             } else {
-                s.Ri[k] = std::atof(row) / 100.0;
+                s.Ri[k] = numeric_value(row) / 100.0;
                 if (!(s.Ri[k] > 0.0)) fail(18, id_step_rates);
             }
         }
