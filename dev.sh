@@ -4,6 +4,7 @@
 #   ./dev.sh test   install what is missing, build and run every test, then again
 #                   under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./dev.sh build  install what is missing and build (build/)
+#   ./dev.sh fuzz   install clang and its fuzzing runtime, build the fuzz targets (fuzz-build/)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -56,8 +57,13 @@ case "${1:-}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_tests build-asan
     ;;
+  fuzz)
+    packages=(clang libclang-rt-14-dev g++)
+    install_missing
+    exec fuzz/build.sh
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|fuzz" >&2
     exit 2
     ;;
 esac

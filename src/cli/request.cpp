@@ -190,7 +190,9 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     }
     for (int id : default_checked_buttons(s)) form.checked[id] = true;
 
-    for (const auto& [name, value] : request.choices) {
+    for (const auto& choice : request.choices) {
+        const std::string& name = choice.first;
+        const std::string& value = choice.second;
         if (name == std::string_view("solve-for")) continue;
         auto option = std::find_if(choice_options().begin(), choice_options().end(),
                                    [&](const choice_option& o) {
