@@ -50,145 +50,90 @@ double undiscountable(calc_state& s) {
     return s.P - s.target_price;
 }
 
+// The shape of a first or last coupon period.
+enum class period { regular, odd_short, odd_long };
+
+// The price of a periodic security with more than one period to redemption, by the shapes
+// of its first and last periods: the present values of the first coupon, the regular
+// coupons, the last coupon and the redemption, less the accrued interest.
+//
+//   first period   regular coupons                 first coupon            accrued
+//   regular        K = 1 .. N at K - 1 + f         (among the regular)     cpn A/E
+//   odd short      K = 2 .. N at K - 1 + f         cpn DFC/E at f          cpn A/E
+//   odd long       K = 1 .. N at K + Nqf + f       cpn SF at Nqf + f       cpn SA
+//
+//   last period    last coupon and redemption at T
+//   regular        the redemption with coupon N (T = N - 1 + f, or N + Nqf + f)
+//   odd short      cpn DLC/NLL, T = f + (N - 1) + DLC/NLL, or (N + Nqf) + f + DLC/NLL
+//   odd long       cpn SL, T = f + ((N - 1) + Nql) + DLQ/LQL, or (N + Nqf + Nql) + f + DLQ/LQL
+double periodic_price(calc_state& s, double yield, period first, period last) {
+    const double cpn = coupon(s);
+    s.accrued_interest =
+        first == period::odd_long ? cpn * long_first_accrued(s) : cpn * s.A / s.E;
+    if (!discountable(s, yield)) return undiscountable(s);
+    const discounter v(s, yield);
+    const double f = static_cast<double>(s.DSC) / s.E;
+
+    const auto coupons = first == period::odd_short ? coupon_run(s, v, 2, -1, f)
+                         : first == period::odd_long ? coupon_run(s, v, 1, s.Nqf, f)
+                                                     : coupon_run(s, v, 1, -1, f);
+    double present_value = cpn * coupons.sum;
+
+    // The odd first coupon falls one period before the regular run starts.
+    const double before_run = coupons.start * (1.0 + v.g);
+    if (first == period::odd_short)
+        present_value += cpn * (static_cast<double>(s.DFC) / s.E) * before_run;
+    else if (first == period::odd_long)
+        present_value += cpn * long_first_fraction(s) * before_run;
+
+    if (last == period::regular) return store_price(s, present_value + s.RV * coupons.end);
+
+    const bool short_last = last == period::odd_short;
+    const double tail = short_last ? static_cast<double>(s.DLC) / s.NLL
+                                   : static_cast<double>(s.DLQ) / s.LQL;
+    const int extra = short_last ? 0 : s.Nql;
+    const double power1 = first == period::odd_long ? (s.N + s.Nqf + extra) + f + tail
+                                                    : f + ((s.N - 1) + extra) + tail;
+    const double at_maturity = v.factor(power1);
+    const double last_coupon = short_last ? cpn * tail : cpn * long_last_fraction(s);
+    return store_price(s, present_value + s.RV * at_maturity + last_coupon * at_maturity);
+}
+
 }  // namespace
 
 double formula_7(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (s.municipal_issue.month != 0) s.municipal_accrued = cpn * s.A_municipal / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    // Coupons 1 .. N at K - 1 + f; the redemption at N - 1 + f, the run's end.
-    const auto coupons = coupon_run(s, v, 1, -1, f);
-    const double pv_redemption = s.RV * coupons.end;
-    const double pv_coupon = cpn * coupons.sum;
-    return store_price(s, pv_redemption + pv_coupon);
+    if (s.municipal_issue.month != 0) s.municipal_accrued = coupon(s) * s.A_municipal / s.E;
+    return periodic_price(s, yield, period::regular, period::regular);
 }
 
 double formula_8(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    // Coupons 2 .. N at K - 1 + f end at N - 1 + f with the redemption; the first coupon,
-    // at f, is one period before the run's start.
-    const auto coupons = coupon_run(s, v, 2, -1, f);
-    const double pv_redemption = s.RV * coupons.end;
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon);
+    return periodic_price(s, yield, period::odd_short, period::regular);
 }
 
 double formula_9(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * long_first_accrued(s);
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    // Coupons 1 .. N at K + Nqf + f end at N + Nqf + f with the redemption; the long first
-    // coupon, at Nqf + f, is one period before the run's start.
-    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
-    const double pv_redemption = s.RV * coupons.end;
-    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon);
+    return periodic_price(s, yield, period::odd_long, period::regular);
 }
 
 double formula_14(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double last = static_cast<double>(s.DLC) / s.NLL;
-    const double power1 = f + (s.N - 1) + last;
-    const double at_maturity = v.factor(power1);
-    const double pv_redemption = s.RV * at_maturity;
-    const double pv_coupon = cpn * coupon_run(s, v, 1, -1, f).sum;
-    const double pv_last_coupon = cpn * last * at_maturity;
-    return store_price(s, pv_redemption + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::regular, period::odd_short);
 }
 
 double formula_15(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double power1 = f + ((s.N - 1) + s.Nql) + static_cast<double>(s.DLQ) / s.LQL;
-    const double at_maturity = v.factor(power1);
-    const double pv_redemption = s.RV * at_maturity;
-    const double pv_coupon = cpn * coupon_run(s, v, 1, -1, f).sum;
-    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
-    return store_price(s, pv_redemption + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::regular, period::odd_long);
 }
 
 double formula_16(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double last = static_cast<double>(s.DLC) / s.NLL;
-    const double power1 = f + (s.N - 1) + last;
-    const double at_maturity = v.factor(power1);
-    const auto coupons = coupon_run(s, v, 2, -1, f);
-    const double pv_redemption = s.RV * at_maturity;
-    // The first coupon, at power2 = f, is one period before the run's start.
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    const double pv_last_coupon = cpn * last * at_maturity;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::odd_short, period::odd_short);
 }
 
 double formula_17(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * long_first_accrued(s);
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double last = static_cast<double>(s.DLC) / s.NLL;
-    const double power1 = (s.N + s.Nqf) + f + last;
-    const double at_maturity = v.factor(power1);
-    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
-    const double pv_redemption = s.RV * at_maturity;
-    // The long first coupon, at power2 = Nqf + f, is one period before the run's start.
-    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    const double pv_last_coupon = cpn * last * at_maturity;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::odd_long, period::odd_short);
 }
 
 double formula_18(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * s.A / s.E;
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double power1 = f + ((s.N - 1) + s.Nql) + static_cast<double>(s.DLQ) / s.LQL;
-    const double at_maturity = v.factor(power1);
-    const auto coupons = coupon_run(s, v, 2, -1, f);
-    const double pv_redemption = s.RV * at_maturity;
-    const double pv_first_coupon = cpn * (static_cast<double>(s.DFC) / s.E) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::odd_short, period::odd_long);
 }
 
 double formula_19(calc_state& s, double yield) {
-    const double cpn = coupon(s);
-    s.accrued_interest = cpn * long_first_accrued(s);
-    if (!discountable(s, yield)) return undiscountable(s);
-    const discounter v(s, yield);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const double power1 = (s.N + s.Nqf + s.Nql) + f + static_cast<double>(s.DLQ) / s.LQL;
-    const double at_maturity = v.factor(power1);
-    const auto coupons = coupon_run(s, v, 1, s.Nqf, f);
-    const double pv_redemption = s.RV * at_maturity;
-    const double pv_first_coupon = cpn * long_first_fraction(s) * coupons.start * (1.0 + v.g);
-    const double pv_coupon = cpn * coupons.sum;
-    const double pv_last_coupon = cpn * long_last_fraction(s) * at_maturity;
-    return store_price(s, pv_redemption + pv_first_coupon + pv_coupon + pv_last_coupon);
+    return periodic_price(s, yield, period::odd_long, period::odd_long);
 }
