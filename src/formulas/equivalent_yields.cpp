@@ -42,12 +42,14 @@ void equivalent_yields(calc_state& s) {
         s.Y_actual_year = ndays * s.Y / s.B;
     } else {
         s.current_yield = s.R * 100.0 / s.P;
-        s.annual_effective_yield = std::pow(1.0 + s.Y / s.M, s.M) - 1.0;
-        // Square roots for the powers 1/2 and 1/4: the same values, a fraction of the work.
+        // One logarithm of the year's growth serves every compounding: (1 + ae)^(1/k) is
+        // exp(log(1 + ae) / k), and the continuous equivalent is the logarithm itself.
+        const double year_growth = s.M * std::log1p(s.Y / s.M);
+        s.annual_effective_yield = std::expm1(year_growth);
         const double half = std::sqrt(1.0 + s.annual_effective_yield);
         s.semi_equiv_yield = (half - 1.0) * 2.0;
         s.quarterly_equiv_yield = (std::sqrt(half) - 1.0) * 4.0;
-        s.monthly_equiv_yield = (std::pow(1.0 + s.annual_effective_yield, 1.0 / 12.0) - 1.0) * 12.0;
-        s.continuous_equiv_yield = std::log(1.0 + s.annual_effective_yield);
+        s.monthly_equiv_yield = std::expm1(year_growth / 12.0) * 12.0;
+        s.continuous_equiv_yield = year_growth;
     }
 }

@@ -88,8 +88,9 @@ void closed_form_measures(calc_state& s, double i) {
     const double c = s.R / s.M;
     // The three powers from one logarithm of the growth factor.
     const double log_growth = std::log1p(i);
-    const growth_powers g{std::exp(f * log_growth), std::exp(N * log_growth),
-                          std::exp((N - f) * log_growth)};
+    const double to_f = std::exp(f * log_growth);
+    const double to_N_less_f = std::exp((N - f) * log_growth);
+    const growth_powers g{to_f, to_f * to_N_less_f, to_N_less_f};
     double Sm[6] = {};
     moment_sums(s, i, f, g, Sm);
     // Where the sums were taken term by term, the moments are taken the same way: the
