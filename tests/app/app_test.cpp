@@ -90,7 +90,7 @@ private:
             ticks_ = 0;
             return;
         }
-        if (modal && ++ticks_ >= 24) {
+        if (modal && ++ticks_ >= 80) {   // 20 s: room for a slow sanitizer build
             failures << QStringLiteral("modal window left open: ") + modal->windowTitle();
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->done(0);
