@@ -352,6 +352,29 @@ int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
     return any_failed ? batch_some_failed : batch_all_calculated;
 }
 
+bool batch_row_request(const std::vector<std::string>& names,
+                       const std::vector<std::string>& cells, calc_request& request,
+                       std::string& message) {
+    if (cells.size() > names.size()) {
+        message = "a row has " + std::to_string(cells.size()) + " cells for " +
+                  std::to_string(names.size()) + " names";
+        return false;
+    }
+    auto record = [](const std::vector<std::string>& texts) {
+        csv_block block;
+        block.record_first.push_back(0);
+        for (const std::string& text : texts) {
+            block.text += text;
+            block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
+        }
+        return block;
+    };
+    std::vector<const batch_column*> layout;
+    if (!read_header(record(names), layout, message)) return false;
+    request = row_request(record(cells), 0, layout);
+    return true;
+}
+
 namespace {
 
 // The progress bar on standard error: only on a terminal that is not also showing the

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/csv.h"
+#include "cli/request.h"
 
 // Exit statuses of a batch.
 constexpr int batch_all_calculated = 0;
@@ -39,3 +41,9 @@ int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
 // output, else a temporary file beside it renamed at the end), `jobs` 0 for the machine's
 // hardware threads. Messages go to standard error, with a progress bar when it is a terminal.
 int run_batch(const std::string& input, const std::string& output, unsigned jobs);
+
+// One row as a batch file gives it, cells under their header names, read into the request
+// the batch runs for it. False, with the reason, when a name is no batch column or repeats.
+bool batch_row_request(const std::vector<std::string>& names,
+                       const std::vector<std::string>& cells, calc_request& request,
+                       std::string& message);

@@ -1,0 +1,42 @@
+"""CALVORIN's fixed-income engine from Python.
+
+Three ways in, all through the same validation and calculation as ``calvorin-cli``:
+
+``calculate(security, **fields)``
+    One security; a dict with the keys of ``calvorin-cli --json``.
+``price_frame(frame, jobs=None)``
+    A pandas DataFrame (or a dict of NumPy arrays) of securities, one per row, with the
+    columns of ``calvorin-cli --batch``; calculated in C++ on worker threads.
+``price``, ``yield_``, ``duration``, ``mduration``, ``accrint``, ``tbillprice``,
+``tbillyield``, ``tbilleq``
+    The spreadsheet functions of the same names, vectorised over NumPy arrays.
+
+``calvorin.dask`` maps ``price_frame`` over a dask DataFrame and revalues positions
+under yield shifts.
+
+Units. Fields take what a user types into the input form: rates, yields and discount
+rates in percent (``rate=5.75``), prices and redemption values per 100 of par, dates as
+``datetime.date``, ISO text (``2008-02-15``) or ``M/D/YYYY`` text. Results follow the JSON
+and the batch: rates and yields as fractions (0.0575), prices and accrued interest per
+100 of par, durations in years. The spreadsheet functions take and give rates as
+fractions, as the spreadsheet does.
+
+Errors. A field the form refuses raises ``InputError`` (message, code, field); an option
+the security does not take or an unknown security raises ``UsageError`` (an
+``InputError`` without code); a failure inside the calculation raises ``ProgramError``.
+None of them ends the interpreter. ``price_frame`` never raises for a bad row: the row's
+message is in its ``error`` column.
+"""
+
+from calvorin._calvorin import version as __version__
+from calvorin.errors import InputError, ProgramError, UsageError
+from calvorin.frames import calculate, price_frame, scenario_frame
+from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
+                                  tbillprice, tbillyield, yield_)
+
+__all__ = [
+    "InputError", "ProgramError", "UsageError",
+    "calculate", "price_frame", "scenario_frame",
+    "price", "yield_", "duration", "mduration", "accrint",
+    "tbillprice", "tbillyield", "tbilleq",
+]

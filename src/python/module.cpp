@@ -1,0 +1,297 @@
+// The extension module calvorin._calvorin: Python values to field texts, rows through the
+// batch engine, one security through the request path, derived coupon dates.
+#include <Python.h>
+#include <datetime.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/csv.h"
+#include "cli/json_output.h"
+#include "cli/request.h"
+#include "core/catalogue.h"
+#include "input/date_entry.h"
+#include "python/batch_bridge.h"
+#include "python/coupon_window.h"
+#include "python/field_text.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The longest text any form field holds: a number given as a number is fitted to it.
+std::size_t field_text_limit() {
+    std::size_t limit = field_options[0].limit;
+    for (const field_option& option : field_options)
+        limit = std::min(limit, static_cast<std::size_t>(option.limit));
+    return limit;
+}
+
+std::string utf8(PyObject* text) {
+    Py_ssize_t size = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(text, &size);
+    if (data == nullptr) throw py::error_already_set();
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+// The text a field is given for one value: text as it stands (an ISO date as M/D/YYYY),
+// None or NaN as an empty field, a date as M/D/YYYY, a number as its shortest decimal text
+// moved `shift` places (2 for a fraction that the form takes in percent).
+std::string cell_text(PyObject* o, int shift) {
+    if (o == Py_None) return {};
+    if (PyUnicode_Check(o)) return from_iso_date(utf8(o));
+    if (PyFloat_Check(o)) return number_text(PyFloat_AS_DOUBLE(o), shift, field_text_limit());
+    if (PyDate_Check(o)) {
+        return std::to_string(PyDateTime_GET_MONTH(o)) + "/" +
+               std::to_string(PyDateTime_GET_DAY(o)) + "/" +
+               std::to_string(PyDateTime_GET_YEAR(o));
+    }
+    if (PyBool_Check(o)) return o == Py_True ? "1" : "0";
+    if (PyLong_Check(o) || PyIndex_Check(o)) {
+        if (shift != 0) {
+            const double value = PyFloat_AsDouble(o);
+            if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+            return number_text(value, shift, field_text_limit());
+        }
+        py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(o));
+        if (!number) throw py::error_already_set();
+        return py::str(number).cast<std::string>();
+    }
+    if (PyNumber_Check(o)) {
+        const double value = PyFloat_AsDouble(o);
+        if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+        return number_text(value, shift, field_text_limit());
+    }
+    return utf8(py::str(o).ptr());
+}
+
+// One input column: a NumPy array of doubles read directly, anything else as a sequence.
+class cell_column {
+public:
+    cell_column(py::handle values, int shift) : shift_(shift) {
+        if (py::isinstance<py::array_t<double>>(values) &&
+            py::reinterpret_borrow<py::array>(values).ndim() == 1 &&
+            py::reinterpret_borrow<py::array>(values).dtype().is(py::dtype::of<double>())) {
+            numbers_ = py::reinterpret_borrow<py::array_t<double>>(values);
+            size_ = static_cast<std::size_t>(numbers_.shape(0));
+            is_numbers_ = true;
+        } else {
+            sequence_ = py::reinterpret_steal<py::object>(
+                PySequence_Fast(values.ptr(), "a column must be a sequence of values"));
+            if (!sequence_) throw py::error_already_set();
+            size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence_.ptr()));
+        }
+    }
+    std::size_t size() const { return size_; }
+    std::string text(std::size_t row) const {
+        if (is_numbers_) return number_text(numbers_.at(row), shift_, field_text_limit());
+        return cell_text(PySequence_Fast_GET_ITEM(sequence_.ptr(), row), shift_);
+    }
+
+private:
+    int shift_;
+    bool is_numbers_ = false;
+    py::array_t<double> numbers_;
+    py::object sequence_;
+    std::size_t size_ = 0;
+};
+
+std::vector<cell_column> read_columns(const py::list& columns, const std::vector<int>& shifts) {
+    std::vector<cell_column> cells;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        cells.emplace_back(columns[i], i < shifts.size() ? shifts[i] : 0);
+    for (const cell_column& c : cells)
+        if (c.size() != cells.front().size())
+            throw py::value_error("every column must have the same length");
+    return cells;
+}
+
+py::list encode_cells(py::handle values, int shift) {
+    const cell_column column(values, shift);
+    py::list texts;
+    for (std::size_t r = 0; r < column.size(); ++r) texts.append(column.text(r));
+    return texts;
+}
+
+std::vector<bool> batch_columns_known(const std::vector<std::string>& names) {
+    std::vector<bool> known;
+    for (const std::string& name : names) {
+        calc_request request;
+        std::string message;
+        known.push_back(batch_row_request({name}, {}, request, message));
+    }
+    return known;
+}
+
+// The result columns as (name, texts) for a text column, where texts is a list of str or
+// None, and (name, numbers, others) for the rest: a float array and {row: text} for the
+// cells that are no number.
+py::list result_columns(const result_table& table) {
+    py::list out;
+    for (const result_column& column : table.columns) {
+        if (column.text) {
+            std::vector<py::object> distinct;
+            for (const std::string& text : column.texts) distinct.push_back(py::str(text));
+            py::list texts(column.text_index.size());
+            for (std::size_t r = 0; r < column.text_index.size(); ++r) {
+                const std::uint32_t index = column.text_index[r];
+                texts[r] = index == 0 ? py::none() : distinct[index - 1];
+            }
+            out.append(py::make_tuple(column.name, texts));
+        } else {
+            py::array_t<double> numbers(static_cast<py::ssize_t>(column.numbers.size()));
+            std::copy(column.numbers.begin(), column.numbers.end(), numbers.mutable_data());
+            py::dict others;
+            for (const auto& [row, text] : column.others) others[py::int_(row)] = py::str(text);
+            out.append(py::make_tuple(column.name, numbers, others));
+        }
+    }
+    return out;
+}
+
+// Rows through the batch: `names` its column names, `columns` one sequence of values each.
+py::list run_rows(const std::vector<std::string>& names, const py::list& columns,
+                  const std::vector<int>& shifts, unsigned jobs,
+                  const std::vector<std::string>& text_columns) {
+    if (names.empty() || names.size() != columns.size())
+        throw py::value_error("one name for each column, and at least one column");
+    const std::vector<cell_column> cells = read_columns(columns, shifts);
+    const std::size_t rows = cells.front().size();
+
+    std::string csv;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (c != 0) csv.push_back(',');
+        append_csv_field(csv, names[c]);
+    }
+    csv.push_back('\n');
+    csv.reserve(csv.size() + rows * names.size() * 10);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c != 0) csv.push_back(',');
+            const std::string text = cells[c].text(r);
+            // A line of one empty cell would be an empty line, which the batch skips.
+            if (text.empty() && cells.size() == 1) csv += "\"\"";
+            else append_csv_field(csv, text);
+        }
+        csv.push_back('\n');
+    }
+
+    result_table table;
+    std::string message;
+    int status;
+    {
+        py::gil_scoped_release unlocked;
+        if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+        status = run_batch_rows(csv, jobs, text_columns, table, message);
+    }
+    if (status == batch_unreadable) throw py::value_error(message);
+    if (table.rows != rows)
+        throw std::runtime_error("the batch gave " + std::to_string(table.rows) +
+                                 " result rows for " + std::to_string(rows) + " rows");
+    return result_columns(table);
+}
+
+// One security through the request path: ("ok", JSON of the state), ("input", message,
+// code, field name), ("usage", message) or ("fatal", message).
+py::tuple calculate(const std::vector<std::string>& names, const py::list& values,
+                    const std::vector<int>& shifts) {
+    if (names.size() != values.size()) throw py::value_error("one value for each name");
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        cells.push_back(cell_text(values[i].ptr(), i < shifts.size() ? shifts[i] : 0));
+    calc_request request;
+    std::string message;
+    if (!batch_row_request(names, cells, request, message)) throw py::type_error(message);
+
+    calc_state s;
+    calc_outcome outcome;
+    std::string json;
+    {
+        py::gil_scoped_release unlocked;
+        try {
+            outcome = run_request(request, s);
+            if (outcome.kind == outcome_kind::ok) json = state_json(s).dump();
+        } catch (const std::exception& e) {   // the engine's own failures end in run_request
+            outcome.kind = outcome_kind::fatal;
+            outcome.message = e.what();
+        }
+    }
+    switch (outcome.kind) {
+    case outcome_kind::ok: return py::make_tuple("ok", json);
+    case outcome_kind::input: {
+        std::string field = field_name(outcome.field);
+        if (field.empty()) field = std::to_string(outcome.field);
+        return py::make_tuple("input", outcome.message, outcome.code, field);
+    }
+    case outcome_kind::usage: return py::make_tuple("usage", outcome.message);
+    default: return py::make_tuple("fatal", outcome.message);
+    }
+}
+
+// Previous and next coupon dates (M/D/YYYY) for each settlement and maturity text; both
+// empty where a date is no valid date or the coupons per year are not a catalogue choice.
+py::tuple coupon_dates(const std::vector<std::string>& settlements,
+                       const std::vector<std::string>& maturities,
+                       const std::vector<int>& coupons, bool end_of_month) {
+    if (settlements.size() != maturities.size() || coupons.size() != settlements.size())
+        throw py::value_error("settlement, maturity and coupons must have the same length");
+    std::vector<std::string> previous(settlements.size()), next(settlements.size());
+    calc_state s;
+    s.eom_rule = end_of_month ? 1 : 0;
+    for (std::size_t i = 0; i < settlements.size(); ++i) {
+        const int m = coupons[i];
+        if (m != 1 && m != 2 && m != 3 && m != 4 && m != 6 && m != 12) continue;
+        s.M = m;
+        date_st settlement, maturity;
+        if (settlements[i].size() >= buffer_size || maturities[i].size() >= buffer_size ||
+            enter_date(settlements[i].c_str(), settlement) != 0 ||
+            enter_date(maturities[i].c_str(), maturity) != 0)
+            continue;
+        const coupon_window w = derive_coupon_window(s, settlement, maturity);
+        previous[i] = date_text(w.previous);
+        next[i] = date_text(w.next);
+    }
+    return py::make_tuple(previous, next);
+}
+
+// "discount_rate" for a security quoted by its discount rate, "yield" for one quoted by a
+// yield, None for an unknown security.
+py::object quote_field(const std::string& security) {
+    const int number = find_security(security);
+    if (number < 0) return py::none();
+    if (control[number][col_discount] != 0) return py::str("discount_rate");
+    if (control[number][col_yield] != 0) return py::str("yield");
+    return py::none();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_calvorin, m) {
+    PyDateTime_IMPORT;
+    if (PyDateTimeAPI == nullptr) throw py::error_already_set();
+    m.doc() = "The C++ side of calvorin: the engine and its batch path.";
+    m.attr("version") = CALVORIN_VERSION;
+    m.attr("field_limit") = field_text_limit();
+    m.def("encode_cells", &encode_cells, py::arg("values"), py::arg("shift") = 0,
+          "The field texts the batch is given for a sequence of values.");
+    m.def("batch_columns_known", &batch_columns_known, py::arg("names"),
+          "For each name, whether the batch takes a column of that name.");
+    m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
+          py::arg("jobs"), py::arg("text_columns"),
+          "Rows through the batch engine; its result columns.");
+    m.def("calculate", &calculate, py::arg("names"), py::arg("values"), py::arg("shifts"),
+          "One security through the request path.");
+    m.def("coupon_dates", &coupon_dates, py::arg("settlements"), py::arg("maturities"),
+          py::arg("coupons"), py::arg("end_of_month"),
+          "Previous and next coupon dates derived from settlement and maturity.");
+    m.def("quote_field", &quote_field, py::arg("security"),
+          "The batch column that quotes a security: discount_rate or yield.");
+}
