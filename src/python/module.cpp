@@ -19,6 +19,7 @@
 #include "cli/request.h"
 #include "core/catalogue.h"
 #include "input/date_entry.h"
+#include "input/validation.h"
 #include "python/batch_bridge.h"
 #include "python/coupon_window.h"
 #include "python/field_text.h"
@@ -236,30 +237,42 @@ py::tuple calculate(const std::vector<std::string>& names, const py::list& value
     }
 }
 
-// Previous and next coupon dates (M/D/YYYY) for each settlement and maturity text; both
-// empty where a date is no valid date or the coupons per year are not a catalogue choice.
+// Previous and next coupon dates (M/D/YYYY) for each settlement and maturity text, and for
+// each None or the (field, code, message) of the date entry's refusal of one of the two.
+// Both dates are empty where a date is refused or the coupons per year are not a choice.
 py::tuple coupon_dates(const std::vector<std::string>& settlements,
                        const std::vector<std::string>& maturities,
                        const std::vector<int>& coupons, bool end_of_month) {
     if (settlements.size() != maturities.size() || coupons.size() != settlements.size())
         throw py::value_error("settlement, maturity and coupons must have the same length");
     std::vector<std::string> previous(settlements.size()), next(settlements.size());
+    py::list refused;
     calc_state s;
     s.eom_rule = end_of_month ? 1 : 0;
     for (std::size_t i = 0; i < settlements.size(); ++i) {
+        date_st dates[2];
+        const std::string* texts[2] = {&settlements[i], &maturities[i]};
+        const char* names[2] = {"settlement", "maturity"};
+        py::object refusal = py::none();
+        for (int k = 0; k < 2 && refusal.is_none(); ++k) {
+            // As the form reads it: at most ten characters.
+            const std::string text = texts[k]->substr(0, buffer_size - 1);
+            const int code = enter_date(text.c_str(), dates[k]);
+            if (code != 0 && code < error_count)
+                refusal = py::make_tuple(names[k], code, error_message[code]);
+            else if (code != 0)
+                refusal = py::make_tuple(names[k], code, "");
+        }
+        refused.append(refusal);
         const int m = coupons[i];
-        if (m != 1 && m != 2 && m != 3 && m != 4 && m != 6 && m != 12) continue;
-        s.M = m;
-        date_st settlement, maturity;
-        if (settlements[i].size() >= buffer_size || maturities[i].size() >= buffer_size ||
-            enter_date(settlements[i].c_str(), settlement) != 0 ||
-            enter_date(maturities[i].c_str(), maturity) != 0)
+        if (!refusal.is_none() || (m != 1 && m != 2 && m != 3 && m != 4 && m != 6 && m != 12))
             continue;
-        const coupon_window w = derive_coupon_window(s, settlement, maturity);
+        s.M = m;
+        const coupon_window w = derive_coupon_window(s, dates[0], dates[1]);
         previous[i] = date_text(w.previous);
         next[i] = date_text(w.next);
     }
-    return py::make_tuple(previous, next);
+    return py::make_tuple(previous, next, refused);
 }
 
 // "discount_rate" for a security quoted by its discount rate, "yield" for one quoted by a

@@ -20,6 +20,7 @@ at the maturity. The bill functions price a Treasury Bill. Settlement is the dea
 import numpy as np
 
 from calvorin import _calvorin
+from calvorin.errors import InputError
 from calvorin.frames import _calculate, _price
 
 # The spreadsheet's day-count bases by number, as the batch's basis choices.
@@ -64,7 +65,11 @@ def _coupon_fields(settlement, maturity, frequency, basis):
     settlements = _calvorin.encode_cells(list(settlement))
     maturities = _calvorin.encode_cells(list(maturity))
     coupons = [int(f) if float(f).is_integer() else 0 for f in frequency]
-    previous, following = _calvorin.coupon_dates(settlements, maturities, coupons, True)
+    previous, following, refused = _calvorin.coupon_dates(settlements, maturities, coupons,
+                                                           True)
+    if len(refused) == 1 and refused[0] is not None:
+        field, code, message = refused[0]
+        raise InputError(message, code, field)
     return {
         "security": [COUPON_SECURITY] * len(settlements),
         "deal": settlements,

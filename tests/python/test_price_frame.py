@@ -1,0 +1,104 @@
+"""calvorin.price_frame against calvorin-cli --batch on the same rows."""
+
+import datetime
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import calvorin
+from conftest import MIXED, assert_same_as_batch, cli_batch, read_texts
+
+
+def test_the_example_file_gives_the_batch_output_row_for_row(regular_bonds):
+    assert_same_as_batch(calvorin.price_frame(read_texts(regular_bonds), jobs=4),
+                         cli_batch(regular_bonds))
+
+
+def test_every_family_and_bad_rows_give_the_batch_output():
+    result = calvorin.price_frame(read_texts(MIXED))
+    assert_same_as_batch(result, cli_batch(MIXED))
+    errors = result["error"].dropna()
+    assert list(errors.index) == [10, 11, 12]
+    assert errors[10] == "Error Invalid Input: Invalid Month (field maturity)"
+    assert errors[11].startswith("Fatal Program Error: Quasi-coupon periods")
+    assert result.loc[10, ["P", "Y", "macaulay_duration"]].isna().all()
+    assert result.loc[13, "P"] == 98.5   # the row after the bad ones calculated
+
+
+def test_a_bad_row_in_a_frame_of_values_is_only_that_rows_error():
+    frame = pd.DataFrame({
+        "security": ["Treasury Bill", "Treasury Bill", "Treasury Bill"],
+        "deal": [datetime.date(2008, 3, 31)] * 3,
+        "settlement": ["2008-03-31", "3/31/2008", "3/31/2008"],
+        "maturity": ["6/1/2008", "6/31/2008", None],
+        "redemption": [100, 100, 100],
+        "discount_rate": [9.0, 9.0, 9.0],
+    }, index=["a", "b", "c"])
+    result = calvorin.price_frame(frame)
+    assert list(result.index) == ["a", "b", "c"]
+    assert result.loc["a", "P"] == 98.45   # examples.md, TBILLPRICE
+    assert result.loc["a", "error"] is None
+    assert result.loc["b", "error"].startswith("Error Invalid Input:")
+    assert result.loc["c", "error"].startswith("Error Invalid Input:")
+    assert np.isnan(result.loc["b", "P"]) and pd.isna(result.loc["b", "formula"])
+    assert result["formula"].dtype == "Int64" and result["row"].tolist() == [1, 2, 3]
+
+
+def test_the_result_does_not_depend_on_jobs(regular_bonds):
+    frame = read_texts(regular_bonds)
+    pd.testing.assert_frame_equal(calvorin.price_frame(frame, jobs=1),
+                                  calvorin.price_frame(frame, jobs=7))
+
+
+def test_a_dict_of_arrays_gives_a_dict_of_arrays():
+    frame = read_texts(MIXED)
+    arrays = {name: frame[name].to_numpy() for name in frame.columns}
+    arrays["rate"] = pd.to_numeric(frame["rate"]).to_numpy()   # numbers as numbers
+    result = calvorin.price_frame(arrays)
+    expected = calvorin.price_frame(frame)
+    assert isinstance(result, dict) and list(result) == list(expected.columns)
+    for name, values in result.items():
+        assert isinstance(values, np.ndarray)
+        pd.testing.assert_series_equal(pd.Series(values, name=name),
+                                       pd.Series(expected[name].to_numpy(
+                                           dtype=values.dtype, na_value=np.nan)
+                                           if expected[name].dtype == "Int64"
+                                           else expected[name].to_numpy(), name=name))
+
+
+def test_other_columns_pass_through_after_row():
+    frame = read_texts(MIXED).head(3)
+    frame.insert(0, "cusip", ["912796QH", "1234ABCD", "CD000001"])
+    frame["book"] = [1, 2, 3]
+    result = calvorin.price_frame(frame)
+    assert list(result.columns[:4]) == ["row", "cusip", "book", "security"]
+    assert result["cusip"].tolist() == ["912796QH", "1234ABCD", "CD000001"]
+    assert result["book"].dtype == np.int64
+
+
+def test_dates_as_datetime_columns_and_numbers_as_numbers():
+    texts = read_texts(MIXED).iloc[[0, 3, 4]]
+    values = texts.copy()
+    for name in ("deal", "issue", "settlement", "next_coupon", "final_coupon", "maturity"):
+        values[name] = pd.to_datetime(texts[name].replace("", None), format="%m/%d/%Y")
+    for name in ("redemption", "yield", "discount_rate", "rate"):
+        values[name] = pd.to_numeric(texts[name])
+    pd.testing.assert_frame_equal(calvorin.price_frame(values), calvorin.price_frame(texts))
+
+
+def test_an_empty_frame_has_the_columns_and_their_types():
+    empty = calvorin.price_frame(read_texts(MIXED).head(0))
+    full = calvorin.price_frame(read_texts(MIXED))
+    assert list(empty.columns) == list(full.columns) and len(empty) == 0
+    assert empty.dtypes.to_dict() == full.dtypes.to_dict()
+
+
+def test_a_single_column_of_empty_cells_keeps_its_rows():
+    result = calvorin.price_frame(pd.DataFrame({"security": [None, ""]}))
+    assert len(result) == 2 and result["error"].notna().all()
+
+
+def test_a_pass_through_column_that_names_a_result_column_is_refused():
+    with pytest.raises(ValueError, match="'P'"):
+        calvorin.price_frame(pd.DataFrame({"security": ["Treasury Bill"], "P": [1]}))
