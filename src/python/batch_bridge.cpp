@@ -5,7 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "cli/batch.h"
 #include "cli/csv.h"
@@ -14,6 +19,10 @@ namespace {
 
 // The longest cell read back: far beyond any message the batch writes.
 constexpr std::size_t result_field_limit = 1 << 20;
+
+// A piece's batch reads and writes in short windows, so that its calculating thread waits
+// little for the first window to be read and the last to be read back.
+const batch_window piece_window{1024, 1 << 18};
 
 // Reads the batch's output as it is written: whole records are parsed as soon as they are
 // complete (a line end outside quotes ends one), the rest waits for the next bytes.
@@ -71,6 +80,7 @@ private:
                           text_columns_.end();
             table_.columns.push_back(std::move(column));
             seen_.emplace_back();
+            last_text_.push_back(0);
         }
     }
 
@@ -83,12 +93,21 @@ private:
             if (column.text) {
                 std::uint32_t index = 0;
                 if (!cell.empty()) {
-                    auto [it, added] = seen_[i].try_emplace(std::string(cell), 0);
-                    if (added) {
-                        column.texts.emplace_back(cell);
-                        it->second = static_cast<std::uint32_t>(column.texts.size());
+                    // A column repeats a few texts (the security's name): the last one
+                    // first, then those seen, then a new one.
+                    std::uint32_t& last = last_text_[i];
+                    if (last != 0 && column.texts[last - 1] == cell) {
+                        index = last;
+                    } else {
+                        auto it = seen_[i].find(std::string(cell));
+                        if (it == seen_[i].end()) {
+                            column.texts.emplace_back(cell);
+                            it = seen_[i].emplace(column.texts.back(),
+                                                  static_cast<std::uint32_t>(column.texts.size()))
+                                     .first;
+                        }
+                        index = last = it->second;
                     }
-                    index = it->second;
                 }
                 column.text_index.push_back(index);
                 continue;
@@ -108,6 +127,7 @@ private:
     const std::vector<std::string>& text_columns_;
     result_table& table_;
     std::vector<std::unordered_map<std::string, std::uint32_t>> seen_;
+    std::vector<std::uint32_t> last_text_;
     csv_block block_;
     std::string pending_;
     std::size_t scanned_ = 0;
@@ -115,28 +135,182 @@ private:
     bool header_read_ = false;
 };
 
+// Appends `from` to `to`: the rows after those already there, texts re-indexed, row
+// numbers (the batch's `row`, from 1 in each piece) continued.
+void append_rows(result_table& to, const result_table& from) {
+    if (to.columns.empty()) {
+        for (const result_column& c : from.columns) {
+            result_column column;
+            column.name = c.name;
+            column.text = c.text;
+            to.columns.push_back(std::move(column));
+        }
+    }
+    const auto offset = static_cast<std::uint32_t>(to.rows);
+    for (std::size_t i = 0; i < from.columns.size() && i < to.columns.size(); ++i) {
+        const result_column& f = from.columns[i];
+        result_column& t = to.columns[i];
+        if (t.text) {
+            std::vector<std::uint32_t> index(f.texts.size() + 1, 0);
+            for (std::size_t k = 0; k < f.texts.size(); ++k) {
+                auto it = std::find(t.texts.begin(), t.texts.end(), f.texts[k]);
+                if (it == t.texts.end()) it = t.texts.insert(t.texts.end(), f.texts[k]);
+                index[k + 1] = static_cast<std::uint32_t>(it - t.texts.begin()) + 1;
+            }
+            for (const std::uint32_t k : f.text_index) t.text_index.push_back(index[k]);
+        } else {
+            const double shift = t.name == "row" ? static_cast<double>(offset) : 0.0;
+            for (const double value : f.numbers) t.numbers.push_back(value + shift);
+            for (const auto& [row, text] : f.others) t.others.emplace_back(row + offset, text);
+        }
+    }
+    to.rows += from.rows;
+}
+
 }  // namespace
 
-int run_batch_rows(const std::string& csv, unsigned jobs,
-                   const std::vector<std::string>& text_columns, result_table& table,
-                   std::string& message) {
+struct batch_runner::piece {
+    std::string lines;
+    std::size_t rows = 0;
+    bool taken = false, done = false;
+    int status = batch_all_calculated;
+    std::string message;
+    result_table table;
+};
+
+struct batch_runner::shared {
+    std::string header;
+    std::vector<std::string> text_columns;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<piece> pieces;   // a deque: adding keeps the others where they are
+    std::size_t next = 0;
+    bool closed = false;
+    std::vector<std::thread> threads;
+};
+
+batch_runner::batch_runner(std::string header, std::vector<std::string> text_columns,
+                           unsigned jobs)
+    : shared_(std::make_unique<shared>()) {
+    shared_->header = std::move(header);
+    shared_->text_columns = std::move(text_columns);
+    for (unsigned i = 0; i < std::max(jobs, 1u); ++i)
+        shared_->threads.emplace_back([this] { work(); });
+}
+
+batch_runner::~batch_runner() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->closed = true;
+    }
+    shared_->changed.notify_all();
+    for (std::thread& t : shared_->threads)
+        if (t.joinable()) t.join();
+}
+
+void batch_runner::add(std::string lines, std::size_t rows) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        piece& p = shared_->pieces.emplace_back();
+        p.lines = std::move(lines);
+        p.rows = rows;
+    }
+    shared_->changed.notify_one();
+}
+
+void batch_runner::work() {
+    shared& sh = *shared_;
+    for (;;) {
+        piece* p;
+        {
+            std::unique_lock lock(sh.mutex);
+            sh.changed.wait(lock, [&] { return sh.closed || sh.next < sh.pieces.size(); });
+            if (sh.next >= sh.pieces.size()) return;   // closed, nothing left
+            p = &sh.pieces[sh.next++];
+        }
+        // The piece as a batch file: the header, then its lines; one calculating thread.
+        std::size_t offset = 0;
+        const std::string* parts[2] = {&sh.header, &p->lines};
+        const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            std::size_t n = 0;
+            while (n < size && offset < parts[0]->size() + parts[1]->size()) {
+                const bool first = offset < parts[0]->size();
+                const std::string& part = *parts[first ? 0 : 1];
+                const std::size_t at = first ? offset : offset - parts[0]->size();
+                const std::size_t take = std::min(size - n, part.size() - at);
+                std::memcpy(buffer + n, part.data() + at, take);
+                n += take;
+                offset += take;
+            }
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        result_reader reader(sh.text_columns, p->table);
+        const byte_sink sink = [&](const char* data, std::size_t size) {
+            reader.feed(data, size);
+            return true;
+        };
+        try {
+            p->status = run_batch_stream(source, sink, 1, p->message, piece_window);
+        } catch (const std::exception& e) {   // no memory or no thread for the piece
+            p->status = batch_unreadable;
+            p->message = e.what();
+        }
+        if (p->status != batch_unreadable && !reader.clean()) {
+            p->status = batch_unreadable;
+            p->message = "the batch's output ended inside a line";
+        }
+        p->lines = std::string();
+        {
+            std::lock_guard lock(sh.mutex);
+            p->done = true;
+        }
+        sh.changed.notify_all();
+    }
+}
+
+int batch_runner::finish(result_table& table, std::string& message) {
+    shared& sh = *shared_;
+    {
+        std::unique_lock lock(sh.mutex);
+        sh.closed = true;
+        sh.changed.notify_all();
+        sh.changed.wait(lock, [&] {
+            return std::all_of(sh.pieces.begin(), sh.pieces.end(),
+                               [](const piece& p) { return p.done; });
+        });
+    }
     table = {};
-    std::size_t offset = 0;
-    const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        const std::size_t n = std::min(size, csv.size() - offset);
-        std::memcpy(buffer, csv.data() + offset, n);
-        offset += n;
-        return static_cast<std::ptrdiff_t>(n);
-    };
-    result_reader reader(text_columns, table);
-    const byte_sink sink = [&](const char* data, std::size_t size) {
-        reader.feed(data, size);
-        return true;
-    };
-    const int status = run_batch_stream(source, sink, std::max(jobs, 1u), message);
-    if (status != batch_unreadable && !reader.clean()) {
-        message = "the batch's output ended inside a line";
-        return batch_unreadable;
+    int status = batch_all_calculated;
+    for (piece& p : sh.pieces) {
+        if (p.status == batch_unreadable) {
+            message = p.message;
+            return batch_unreadable;
+        }
+        if (p.rows != p.table.rows) {
+            message = "the batch gave " + std::to_string(p.table.rows) + " result rows for " +
+                      std::to_string(p.rows) + " rows";
+            return batch_unreadable;
+        }
+        if (p.status == batch_some_failed) status = batch_some_failed;
+        append_rows(table, p.table);
+        p.table = {};
+    }
+    if (table.columns.empty()) {
+        // No piece at all: the header alone gives the columns.
+        result_reader reader(sh.text_columns, table);
+        std::size_t offset = 0;
+        const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            const std::size_t n = std::min(size, sh.header.size() - offset);
+            std::memcpy(buffer, sh.header.data() + offset, n);
+            offset += n;
+            return static_cast<std::ptrdiff_t>(n);
+        };
+        const byte_sink sink = [&](const char* data, std::size_t size) {
+            reader.feed(data, size);
+            return true;
+        };
+        status = run_batch_stream(source, sink, 1, message);
+        if (status == batch_unreadable) return status;
     }
     return status;
 }

@@ -1,6 +1,7 @@
 // Rows of field texts through the batch engine, and its result columns read back.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,10 +25,30 @@ struct result_table {
     std::size_t rows = 0;
 };
 
-// Runs `csv` (a header of batch column names, then one line per row, as a batch file holds
-// them) through the batch on `jobs` worker threads and reads its output into `table`; the
-// columns named in `text_columns` are read as texts. Returns the batch's exit status; for
-// status 2, `message` says why.
-int run_batch_rows(const std::string& csv, unsigned jobs,
-                   const std::vector<std::string>& text_columns, result_table& table,
-                   std::string& message);
+// Rows run through the batch in pieces, each piece a batch of its own on one worker thread
+// of a pool, so that a piece is calculated and its output read back while the caller is
+// still adding the next. Every row is calculated exactly as the batch calculates it; the
+// result is the same for any number of threads and any cut into pieces.
+class batch_runner {
+public:
+    // `header` the batch column names as a CSV line; `text_columns` the result columns to
+    // read as texts; `jobs` worker threads (at least one).
+    batch_runner(std::string header, std::vector<std::string> text_columns, unsigned jobs);
+    ~batch_runner();
+    batch_runner(const batch_runner&) = delete;
+    batch_runner& operator=(const batch_runner&) = delete;
+
+    // The next piece: `rows` CSV lines, one per row.
+    void add(std::string lines, std::size_t rows);
+    // Waits for every piece and joins them into `table` (rows numbered from 1 across the
+    // pieces). Returns the batch's exit status: 0, 3 when some row did not calculate, 2
+    // (with `message`) when the batch refused its input.
+    int finish(result_table& table, std::string& message);
+
+private:
+    struct piece;
+    void work();
+
+    struct shared;
+    std::unique_ptr<shared> shared_;
+};

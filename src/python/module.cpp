@@ -30,9 +30,12 @@ namespace {
 
 // The longest text any form field holds: a number given as a number is fitted to it.
 std::size_t field_text_limit() {
-    std::size_t limit = field_options[0].limit;
-    for (const field_option& option : field_options)
-        limit = std::min(limit, static_cast<std::size_t>(option.limit));
+    static const std::size_t limit = [] {
+        std::size_t shortest = field_options[0].limit;
+        for (const field_option& option : field_options)
+            shortest = std::min(shortest, static_cast<std::size_t>(option.limit));
+        return shortest;
+    }();
     return limit;
 }
 
@@ -43,11 +46,20 @@ std::string utf8(PyObject* text) {
     return std::string(data, static_cast<std::size_t>(size));
 }
 
+// Objects that stand for a missing value besides None and NaN (pandas' NaT and NA).
+using missing_values = std::vector<PyObject*>;
+
+missing_values read_missing(const py::tuple& missing) {
+    missing_values objects;
+    for (const py::handle o : missing) objects.push_back(o.ptr());
+    return objects;
+}
+
 // The text a field is given for one value: text as it stands (an ISO date as M/D/YYYY),
-// None or NaN as an empty field, a date as M/D/YYYY, a number as its shortest decimal text
-// moved `shift` places (2 for a fraction that the form takes in percent).
-std::string cell_text(PyObject* o, int shift) {
-    if (o == Py_None) return {};
+// None, NaN or a `missing` object as an empty field, a date as M/D/YYYY, a number as its
+// shortest decimal text moved `shift` places (2 for a fraction the form takes in percent).
+std::string cell_text(PyObject* o, int shift, const missing_values& missing) {
+    if (o == Py_None || std::find(missing.begin(), missing.end(), o) != missing.end()) return {};
     if (PyUnicode_Check(o)) return from_iso_date(utf8(o));
     if (PyFloat_Check(o)) return number_text(PyFloat_AS_DOUBLE(o), shift, field_text_limit());
     if (PyDate_Check(o)) {
@@ -77,7 +89,8 @@ std::string cell_text(PyObject* o, int shift) {
 // One input column: a NumPy array of doubles read directly, anything else as a sequence.
 class cell_column {
 public:
-    cell_column(py::handle values, int shift) : shift_(shift) {
+    cell_column(py::handle values, int shift, const missing_values& missing)
+        : shift_(shift), missing_(&missing) {
         if (py::isinstance<py::array_t<double>>(values) &&
             py::reinterpret_borrow<py::array>(values).ndim() == 1 &&
             py::reinterpret_borrow<py::array>(values).dtype().is(py::dtype::of<double>())) {
@@ -94,29 +107,51 @@ public:
     std::size_t size() const { return size_; }
     std::string text(std::size_t row) const {
         if (is_numbers_) return number_text(numbers_.at(row), shift_, field_text_limit());
-        return cell_text(PySequence_Fast_GET_ITEM(sequence_.ptr(), row), shift_);
+        return cell_text(PySequence_Fast_GET_ITEM(sequence_.ptr(), row), shift_, *missing_);
+    }
+    // Appends the cell as a CSV field; false when it is empty. Text that is no ISO date
+    // goes in without a copy.
+    bool append(std::string& out, std::size_t row) const {
+        if (!is_numbers_) {
+            PyObject* o = PySequence_Fast_GET_ITEM(sequence_.ptr(), row);
+            if (PyUnicode_Check(o)) {
+                Py_ssize_t size = 0;
+                const char* data = PyUnicode_AsUTF8AndSize(o, &size);
+                if (data == nullptr) throw py::error_already_set();
+                if (size != 10 || data[4] != '-') {
+                    append_csv_field(out, std::string_view(data, static_cast<std::size_t>(size)));
+                    return size != 0;
+                }
+            }
+        }
+        const std::string cell = text(row);
+        append_csv_field(out, cell);
+        return !cell.empty();
     }
 
 private:
     int shift_;
+    const missing_values* missing_;
     bool is_numbers_ = false;
     py::array_t<double> numbers_;
     py::object sequence_;
     std::size_t size_ = 0;
 };
 
-std::vector<cell_column> read_columns(const py::list& columns, const std::vector<int>& shifts) {
+std::vector<cell_column> read_columns(const py::list& columns, const std::vector<int>& shifts,
+                                      const missing_values& missing) {
     std::vector<cell_column> cells;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        cells.emplace_back(columns[i], i < shifts.size() ? shifts[i] : 0);
+        cells.emplace_back(columns[i], i < shifts.size() ? shifts[i] : 0, missing);
     for (const cell_column& c : cells)
         if (c.size() != cells.front().size())
             throw py::value_error("every column must have the same length");
     return cells;
 }
 
-py::list encode_cells(py::handle values, int shift) {
-    const cell_column column(values, shift);
+py::list encode_cells(py::handle values, int shift, const py::tuple& missing) {
+    const missing_values objects = read_missing(missing);
+    const cell_column column(values, shift, objects);
     py::list texts;
     for (std::size_t r = 0; r < column.size(); ++r) texts.append(column.text(r));
     return texts;
@@ -161,28 +196,38 @@ py::list result_columns(const result_table& table) {
 // Rows through the batch: `names` its column names, `columns` one sequence of values each.
 py::list run_rows(const std::vector<std::string>& names, const py::list& columns,
                   const std::vector<int>& shifts, unsigned jobs,
-                  const std::vector<std::string>& text_columns) {
+                  const std::vector<std::string>& text_columns, const py::tuple& missing) {
     if (names.empty() || names.size() != columns.size())
         throw py::value_error("one name for each column, and at least one column");
-    const std::vector<cell_column> cells = read_columns(columns, shifts);
+    const missing_values objects = read_missing(missing);
+    const std::vector<cell_column> cells = read_columns(columns, shifts, objects);
     const std::size_t rows = cells.front().size();
 
-    std::string csv;
+    std::string header;
     for (std::size_t c = 0; c < names.size(); ++c) {
-        if (c != 0) csv.push_back(',');
-        append_csv_field(csv, names[c]);
+        if (c != 0) header.push_back(',');
+        append_csv_field(header, names[c]);
     }
-    csv.push_back('\n');
-    csv.reserve(csv.size() + rows * names.size() * 10);
+    header.push_back('\n');
+
+    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    // Pieces small enough that the threads share the work evenly and the first starts
+    // early, large enough that each piece's own start costs nothing.
+    const std::size_t piece_rows =
+        std::clamp<std::size_t>((rows + 4 * jobs - 1) / (4 * jobs), 512, 16384);
+    batch_runner runner(header, text_columns, jobs);
+    std::string lines;
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c != 0) csv.push_back(',');
-            const std::string text = cells[c].text(r);
+            if (c != 0) lines.push_back(',');
             // A line of one empty cell would be an empty line, which the batch skips.
-            if (text.empty() && cells.size() == 1) csv += "\"\"";
-            else append_csv_field(csv, text);
+            if (!cells[c].append(lines, r) && cells.size() == 1) lines += "\"\"";
         }
-        csv.push_back('\n');
+        lines.push_back('\n');
+        if ((r + 1) % piece_rows == 0 || r + 1 == rows) {
+            runner.add(std::move(lines), (r % piece_rows) + 1);
+            lines = std::string();
+        }
     }
 
     result_table table;
@@ -190,8 +235,7 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
     int status;
     {
         py::gil_scoped_release unlocked;
-        if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-        status = run_batch_rows(csv, jobs, text_columns, table, message);
+        status = runner.finish(table, message);
     }
     if (status == batch_unreadable) throw py::value_error(message);
     if (table.rows != rows)
@@ -203,11 +247,12 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
 // One security through the request path: ("ok", JSON of the state), ("input", message,
 // code, field name), ("usage", message) or ("fatal", message).
 py::tuple calculate(const std::vector<std::string>& names, const py::list& values,
-                    const std::vector<int>& shifts) {
+                    const std::vector<int>& shifts, const py::tuple& missing) {
     if (names.size() != values.size()) throw py::value_error("one value for each name");
+    const missing_values objects = read_missing(missing);
     std::vector<std::string> cells;
     for (std::size_t i = 0; i < values.size(); ++i)
-        cells.push_back(cell_text(values[i].ptr(), i < shifts.size() ? shifts[i] : 0));
+        cells.push_back(cell_text(values[i].ptr(), i < shifts.size() ? shifts[i] : 0, objects));
     calc_request request;
     std::string message;
     if (!batch_row_request(names, cells, request, message)) throw py::type_error(message);
@@ -294,13 +339,15 @@ PYBIND11_MODULE(_calvorin, m) {
     m.attr("version") = CALVORIN_VERSION;
     m.attr("field_limit") = field_text_limit();
     m.def("encode_cells", &encode_cells, py::arg("values"), py::arg("shift") = 0,
+          py::arg("missing") = py::tuple(),
           "The field texts the batch is given for a sequence of values.");
     m.def("batch_columns_known", &batch_columns_known, py::arg("names"),
           "For each name, whether the batch takes a column of that name.");
     m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
-          py::arg("jobs"), py::arg("text_columns"),
+          py::arg("jobs"), py::arg("text_columns"), py::arg("missing") = py::tuple(),
           "Rows through the batch engine; its result columns.");
     m.def("calculate", &calculate, py::arg("names"), py::arg("values"), py::arg("shifts"),
+          py::arg("missing") = py::tuple(),
           "One security through the request path.");
     m.def("coupon_dates", &coupon_dates, py::arg("settlements"), py::arg("maturities"),
           py::arg("coupons"), py::arg("end_of_month"),

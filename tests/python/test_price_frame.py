@@ -26,6 +26,15 @@ def test_every_family_and_bad_rows_give_the_batch_output():
     assert result.loc[13, "P"] == 98.5   # the row after the bad ones calculated
 
 
+def test_many_pieces_with_bad_rows_give_the_batch_output(tmp_path):
+    # More rows than one piece holds: row numbers, texts and errors joined across pieces.
+    frame = pd.concat([read_texts(MIXED)] * 150, ignore_index=True)
+    path = tmp_path / "many.csv"
+    frame.to_csv(path, index=False)
+    for jobs in (1, 3):
+        assert_same_as_batch(calvorin.price_frame(frame, jobs=jobs), cli_batch(path))
+
+
 def test_a_bad_row_in_a_frame_of_values_is_only_that_rows_error():
     frame = pd.DataFrame({
         "security": ["Treasury Bill", "Treasury Bill", "Treasury Bill"],
@@ -85,6 +94,15 @@ def test_dates_as_datetime_columns_and_numbers_as_numbers():
     for name in ("redemption", "yield", "discount_rate", "rate"):
         values[name] = pd.to_numeric(texts[name])
     pd.testing.assert_frame_equal(calvorin.price_frame(values), calvorin.price_frame(texts))
+
+
+def test_none_nan_nat_and_na_are_empty_fields():
+    texts = read_texts(MIXED).iloc[[3]].reset_index(drop=True)
+    expected = calvorin.price_frame(texts.assign(discount_rate=""))
+    for missing in (None, float("nan"), pd.NaT, pd.NA):
+        frame = texts.astype(object)
+        frame.loc[0, "discount_rate"] = missing
+        pd.testing.assert_frame_equal(calvorin.price_frame(frame), expected)
 
 
 def test_an_empty_frame_has_the_columns_and_their_types():

@@ -18,6 +18,9 @@ from calvorin.errors import InputError, ProgramError, UsageError
 TEXT_COLUMNS = ("security", "error")
 WHOLE_NUMBER_COLUMNS = {"row": "int64", "formula": "Int64"}
 
+# Values that stand for a missing field besides None and NaN.
+MISSING = (pd.NaT, pd.NA)
+
 # The result column that holds each quote a security is priced from.
 QUOTE_RESULTS = {"yield": "Y", "discount_rate": "DR"}
 
@@ -49,7 +52,7 @@ def _with_dates(value):
 
 
 def _calculate(names, values, shifts):
-    answer = _calvorin.calculate(names, values, shifts)
+    answer = _calvorin.calculate(names, values, shifts, MISSING)
     kind = answer[0]
     if kind == "ok":
         return _with_dates(json.loads(answer[1]))
@@ -81,18 +84,13 @@ def calculate(security, **fields):
 
 
 def _cell_values(series):
-    """A column as the extension reads it: float64 as it stands, anything else as objects
-    with None for missing values, dates of a datetime column as MM/DD/YYYY."""
+    """A column as the extension reads it: float64 as it stands, anything else as objects,
+    the dates of a datetime column as MM/DD/YYYY."""
     if series.dtype == np.float64:
         return series.to_numpy()
     if pd.api.types.is_datetime64_any_dtype(series.dtype):
         series = series.dt.strftime("%m/%d/%Y")
-    values = series.to_numpy(dtype=object)
-    missing = pd.isna(values)
-    if missing.any():
-        values = values.copy()
-        values[missing] = None
-    return values
+    return series.to_numpy(dtype=object)
 
 
 def _result_columns(columns, index):
@@ -133,7 +131,7 @@ def _price(frame, jobs, shifts=()):
         column_shifts.insert(0, 0)
     result = _result_columns(
         _calvorin.run_rows(batch, columns, column_shifts, jobs or 0,
-                           list(TEXT_COLUMNS) + names),
+                           list(TEXT_COLUMNS) + names, MISSING),
         frame.index)
     clash = [n for n in passed if n in result.columns]
     if clash:

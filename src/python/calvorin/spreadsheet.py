@@ -21,7 +21,7 @@ import numpy as np
 
 from calvorin import _calvorin
 from calvorin.errors import InputError
-from calvorin.frames import _calculate, _price
+from calvorin.frames import MISSING, _calculate, _price
 
 # The spreadsheet's day-count bases by number, as the batch's basis choices.
 BASES = {0: "30/360", 1: "actual/actual", 2: "actual/360", 3: "actual/365"}
@@ -62,8 +62,8 @@ def _basis_names(basis):
 
 def _coupon_fields(settlement, maturity, frequency, basis):
     """The fields of a coupon security with its coupon dates derived from the maturity."""
-    settlements = _calvorin.encode_cells(list(settlement))
-    maturities = _calvorin.encode_cells(list(maturity))
+    settlements = _calvorin.encode_cells(list(settlement), 0, MISSING)
+    maturities = _calvorin.encode_cells(list(maturity), 0, MISSING)
     coupons = [int(f) if float(f).is_integer() else 0 for f in frequency]
     previous, following, refused = _calvorin.coupon_dates(settlements, maturities, coupons,
                                                            True)
@@ -134,13 +134,13 @@ def accrint(issue, first_interest, settlement, rate, par=1000, frequency=2, basi
     values, shape = _broadcast({"issue": issue, "first_interest": first_interest,
                                 "settlement": settlement, "rate": rate, "par": par,
                                 "frequency": frequency, "basis": basis})
-    settlements = _calvorin.encode_cells(list(values["settlement"]))
-    first = _calvorin.encode_cells(list(values["first_interest"]))
+    settlements = _calvorin.encode_cells(list(values["settlement"]), 0, MISSING)
+    first = _calvorin.encode_cells(list(values["first_interest"]), 0, MISSING)
     n = len(settlements)
     fields = {
         "security": [COUPON_SECURITY] * n,
         "deal": settlements,
-        "issue": _calvorin.encode_cells(list(values["issue"])),
+        "issue": _calvorin.encode_cells(list(values["issue"]), 0, MISSING),
         "settlement": settlements,
         "next_coupon": first,
         "final_coupon": first,
@@ -159,7 +159,7 @@ def accrint(issue, first_interest, settlement, rate, par=1000, frequency=2, basi
 def _bill(result, settlement, maturity, quote_name, quote, shift):
     values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
                                 "quote": quote})
-    settlements = _calvorin.encode_cells(list(values["settlement"]))
+    settlements = _calvorin.encode_cells(list(values["settlement"]), 0, MISSING)
     n = len(settlements)
     fields = {
         "security": [BILL_SECURITY] * n,
