@@ -6,8 +6,9 @@
 The example file of regular bonds, its rows repeated N times (default 100: 200 000 rows),
 priced by: calvorin-cli --batch with one job and with one job per hardware thread (file in,
 /dev/null out); price_frame on a DataFrame of the texts with jobs=1 and with every thread;
-calvorin.dask.price_frame on a LocalCluster of 4 worker processes of one thread each (the
-frame sent to the workers included). Each figure is the best of three runs.
+calvorin.dask.price_frame on a LocalCluster of 4 worker processes of one thread each, the
+workers reading the file in 16 blocks, the results kept on the workers (persist) or
+gathered back to this process. Each figure is the best of three runs.
 """
 
 import argparse
@@ -59,27 +60,38 @@ def main():
             results.append((f"calvorin-cli --batch, {jobs} job(s)",
                             best_rate(rows, lambda: subprocess.run(command, check=False))))
 
-    for jobs in (1, threads):
-        results.append((f"price_frame, jobs={jobs}",
-                        best_rate(rows, lambda: calvorin.price_frame(frame, jobs=jobs))))
+        for jobs in (1, threads):
+            results.append((f"price_frame, jobs={jobs}",
+                            best_rate(rows, lambda: calvorin.price_frame(frame, jobs=jobs))))
 
-    if not args.no_dask:
-        import dask.dataframe as dd
-        import distributed
-        with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
-                                      host="127.0.0.1", dashboard_address=None,
-                                      scheduler_kwargs={"dashboard": False},
-                                      silence_logs=40) as cluster, \
-                distributed.Client(cluster) as client:
-            runs = iter(range(1000))
+        if not args.no_dask:
+            import dask.dataframe as dd
+            import distributed
+            with distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
+                                          host="127.0.0.1", dashboard_address=None,
+                                          scheduler_kwargs={"dashboard": False},
+                                          silence_logs=40) as cluster, \
+                    distributed.Client(cluster) as client:
+                block = max(1, path.stat().st_size // 16)
+                runs = iter(range(1000))
 
-            def run():
-                # A new name each run, so that no result of an earlier run is reused.
-                ddf = dd.from_pandas(frame, npartitions=16, name=f"rows-{next(runs)}")
-                client.compute(calvorin.dask.price_frame(ddf)).result()
+                def lazy_frame():
+                    # The workers read the file in 16 blocks; a new name each run, so
+                    # that no result of an earlier run is reused.
+                    ddf = dd.read_csv(path, dtype=str, keep_default_na=False,
+                                      blocksize=block)
+                    lazy = calvorin.dask.price_frame(ddf)
+                    return lazy.map_partitions(lambda p, k: p, next(runs), meta=lazy._meta)
 
-            results.append(("dask price_frame, LocalCluster of 4 processes",
-                            best_rate(rows, run)))
+                def kept_on_workers():
+                    kept = client.persist(lazy_frame())
+                    distributed.wait(kept)
+                    del kept
+
+                results.append(("dask, 4 processes, results kept on the workers",
+                                best_rate(rows, kept_on_workers)))
+                results.append(("dask, 4 processes, results gathered",
+                                best_rate(rows, lambda: client.compute(lazy_frame()).result())))
 
     cli_one = results[0][1]
     print(f"{rows} rows, {threads} hardware threads")

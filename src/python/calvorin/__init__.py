@@ -11,8 +11,9 @@ Three ways in, all through the same validation and calculation as ``calvorin-cli
 ``tbillyield``, ``tbilleq``
     The spreadsheet functions of the same names, vectorised over NumPy arrays.
 
-``calvorin.dask`` maps ``price_frame`` over a dask DataFrame and revalues positions
-under yield shifts.
+``import calvorin.dask`` for ``calvorin.dask.price_frame`` and ``calvorin.dask.scenarios``:
+the same over the partitions of a dask DataFrame, on a cluster of machines if the dask
+scheduler in use has one, and positions revalued under yield shifts.
 
 Units. Fields take what a user types into the input form: rates, yields and discount
 rates in percent (``rate=5.75``), prices and redemption values per 100 of par, dates as
