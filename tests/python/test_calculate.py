@@ -78,6 +78,13 @@ def test_calculate_is_the_command_lines_json(family, security, fields):
     assert isinstance(result["settle"], datetime.date)
 
 
+def test_steps_as_a_list():
+    fields = dict(FAMILIES[6][2])
+    typed = calvorin.calculate("Agency Stepped", **fields)
+    fields["steps"] = fields["steps"].split(";")
+    assert calvorin.calculate("Agency Stepped", **fields) == typed
+
+
 def test_dates_and_numbers_in_every_form_give_one_result():
     typed = calvorin.calculate("Agency Coupon", **FAMILIES[2][2])
     as_values = calvorin.calculate(

@@ -70,17 +70,20 @@ def calculate(security, **fields):
     number 0 to 21. ``fields`` are named as the batch's columns: ``deal``, ``issue``,
     ``settlement``, ``next_coupon``, ``final_coupon``, ``maturity``, ``redemption``,
     ``price``, ``yield_`` (``yield`` is a Python keyword; ``**{"yield": 6.5}`` works too),
-    ``discount_rate``, ``rate``, ``steps`` ("RATE@DATE;RATE@DATE") and the choices
-    ``solve_for``, ``basis``, ``eom``, ``decimals``, ``rounding``, ``price_format``,
-    ``coupons``. Values as typed into the form: rates and yields in percent, prices per 100;
-    dates as datetime.date, ISO or M/D/YYYY text; numbers as numbers or text.
+    ``discount_rate``, ``rate``, ``steps`` ("RATE@DATE;RATE@DATE" or a list of
+    "RATE@DATE") and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
+    ``rounding``, ``price_format``, ``coupons``. Values as typed into the form: rates and
+    yields in percent, prices per 100; dates as datetime.date, ISO or M/D/YYYY text;
+    numbers as numbers or text.
 
     Returns a dict with the keys of ``calvorin-cli --json``: rates and yields as fractions,
     prices and accrued interest per 100 of par, durations in years, dates as datetime.date.
     Raises InputError, UsageError or ProgramError; an unknown field name is a TypeError.
     """
     names = ["security"] + [name[:-1] if name.endswith("_") else name for name in fields]
-    return _calculate(names, [security, *fields.values()], [])
+    values = [";".join(map(str, v)) if isinstance(v, (list, tuple)) else v
+              for v in fields.values()]
+    return _calculate(names, [security, *values], [])
 
 
 def _cell_values(series):
@@ -187,8 +190,7 @@ def scenario_frame(frame, shifts_bp, jobs=None):
     ``frame`` holds positions as ``price_frame`` takes them, each quoted by a yield, a
     discount rate (bills, commercial paper, banker's acceptances) or a price (from which
     the yield is solved first). ``shifts_bp`` are the shifts in basis points of that quote.
-    An optional ``face`` column that the batch does not take is the par amount held
-    (default 100).
+    An optional ``face`` column is the par amount held (default 100).
 
     Returns a long frame indexed by the position's label (repeated), one row per position
     and shift: ``shift_bp``; ``price``, the clean price per 100 before the price
@@ -227,7 +229,7 @@ def scenario_frame(frame, shifts_bp, jobs=None):
     result = _price(shifted[keep], jobs)
 
     face = (pd.to_numeric(frame["face"], errors="coerce").to_numpy(dtype=np.float64)
-            if "face" in frame and not _batch_columns(["face"])[0] else np.full(n, 100.0))
+            if "face" in frame else np.full(n, 100.0))
     price = np.full(n * k, np.nan)
     dirty = np.full(n * k, np.nan)
     price[keep] = result["dollar_price"].to_numpy(dtype=np.float64)
