@@ -170,9 +170,8 @@ void append_rows(result_table& to, const result_table& from) {
 }  // namespace
 
 struct batch_runner::piece {
-    std::string lines;
-    std::size_t rows = 0;
-    bool taken = false, done = false;
+    std::size_t first = 0, rows = 0;
+    bool done = false;
     int status = batch_all_calculated;
     std::string message;
     result_table table;
@@ -180,6 +179,7 @@ struct batch_runner::piece {
 
 struct batch_runner::shared {
     std::string header;
+    row_writer write_row;
     std::vector<std::string> text_columns;
     std::mutex mutex;
     std::condition_variable changed;
@@ -189,10 +189,11 @@ struct batch_runner::shared {
     std::vector<std::thread> threads;
 };
 
-batch_runner::batch_runner(std::string header, std::vector<std::string> text_columns,
-                           unsigned jobs)
+batch_runner::batch_runner(std::string header, row_writer rows,
+                           std::vector<std::string> text_columns, unsigned jobs)
     : shared_(std::make_unique<shared>()) {
     shared_->header = std::move(header);
+    shared_->write_row = std::move(rows);
     shared_->text_columns = std::move(text_columns);
     for (unsigned i = 0; i < std::max(jobs, 1u); ++i)
         shared_->threads.emplace_back([this] { work(); });
@@ -208,12 +209,12 @@ batch_runner::~batch_runner() {
         if (t.joinable()) t.join();
 }
 
-void batch_runner::add(std::string lines, std::size_t rows) {
+void batch_runner::add(std::size_t first, std::size_t count) {
     {
         std::lock_guard lock(shared_->mutex);
         piece& p = shared_->pieces.emplace_back();
-        p.lines = std::move(lines);
-        p.rows = rows;
+        p.first = first;
+        p.rows = count;
     }
     shared_->changed.notify_one();
 }
@@ -228,19 +229,26 @@ void batch_runner::work() {
             if (sh.next >= sh.pieces.size()) return;   // closed, nothing left
             p = &sh.pieces[sh.next++];
         }
-        // The piece as a batch file: the header, then its lines; one calculating thread.
-        std::size_t offset = 0;
-        const std::string* parts[2] = {&sh.header, &p->lines};
+        // The piece as a batch file: the header, then its rows' lines, written a few rows at
+        // a time as the batch's reading thread asks for them; one calculating thread.
+        std::string pending = sh.header;
+        std::size_t sent = 0, next_row = p->first;
+        const std::size_t end_row = p->first + p->rows;
         const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
             std::size_t n = 0;
-            while (n < size && offset < parts[0]->size() + parts[1]->size()) {
-                const bool first = offset < parts[0]->size();
-                const std::string& part = *parts[first ? 0 : 1];
-                const std::size_t at = first ? offset : offset - parts[0]->size();
-                const std::size_t take = std::min(size - n, part.size() - at);
-                std::memcpy(buffer + n, part.data() + at, take);
+            while (n < size) {
+                if (sent == pending.size()) {
+                    if (next_row == end_row) break;
+                    pending.clear();
+                    sent = 0;
+                    for (const std::size_t last = std::min(end_row, next_row + 64);
+                         next_row < last; ++next_row)
+                        sh.write_row(pending, next_row);
+                }
+                const std::size_t take = std::min(size - n, pending.size() - sent);
+                std::memcpy(buffer + n, pending.data() + sent, take);
                 n += take;
-                offset += take;
+                sent += take;
             }
             return static_cast<std::ptrdiff_t>(n);
         };
@@ -259,7 +267,6 @@ void batch_runner::work() {
             p->status = batch_unreadable;
             p->message = "the batch's output ended inside a line";
         }
-        p->lines = std::string();
         {
             std::lock_guard lock(sh.mutex);
             p->done = true;

@@ -1,6 +1,7 @@
 // Rows of field texts through the batch engine, and its result columns read back.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,21 +26,26 @@ struct result_table {
     std::size_t rows = 0;
 };
 
-// Rows run through the batch in pieces, each piece a batch of its own on one worker thread
-// of a pool, so that a piece is calculated and its output read back while the caller is
-// still adding the next. Every row is calculated exactly as the batch calculates it; the
+// Appends the CSV line of row `row` (its cells and a line end) to `out`. Called from the
+// runner's threads, several at a time.
+using row_writer = std::function<void(std::string& out, std::size_t row)>;
+
+// Rows run through the batch in pieces, each piece a batch of its own on one thread of a
+// pool: the piece's rows are written as CSV lines as its batch reads them, and its output is
+// read back as it is written. Every row is calculated exactly as the batch calculates it; the
 // result is the same for any number of threads and any cut into pieces.
 class batch_runner {
 public:
     // `header` the batch column names as a CSV line; `text_columns` the result columns to
-    // read as texts; `jobs` worker threads (at least one).
-    batch_runner(std::string header, std::vector<std::string> text_columns, unsigned jobs);
+    // read as texts; `jobs` threads, each running one piece at a time (at least one).
+    batch_runner(std::string header, row_writer rows, std::vector<std::string> text_columns,
+                 unsigned jobs);
     ~batch_runner();
     batch_runner(const batch_runner&) = delete;
     batch_runner& operator=(const batch_runner&) = delete;
 
-    // The next piece: `rows` CSV lines, one per row.
-    void add(std::string lines, std::size_t rows);
+    // The next piece: rows `first` to `first + count - 1`.
+    void add(std::size_t first, std::size_t count);
     // Waits for every piece and joins them into `table` (rows numbered from 1 across the
     // pieces). Returns the batch's exit status: 0, 3 when some row did not calculate, 2
     // (with `message`) when the batch refused its input.

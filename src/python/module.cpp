@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 #include <thread>
@@ -86,61 +87,74 @@ std::string cell_text(PyObject* o, int shift, const missing_values& missing) {
     return utf8(py::str(o).ptr());
 }
 
-// One input column: a NumPy array of doubles read directly, anything else as a sequence.
+// One input column, read with the GIL held so that its cells can then be written without it:
+// a NumPy array of doubles is kept as it is (its numbers turned into text as they are
+// written); of any other sequence, a copy of the list (which keeps every object alive), the
+// UTF-8 text of each str as a view into the str itself and the field text of every other
+// value (an ISO date, a number, a date) in `owned_`.
 class cell_column {
 public:
-    cell_column(py::handle values, int shift, const missing_values& missing)
-        : shift_(shift), missing_(&missing) {
+    cell_column(py::handle values, int shift, const missing_values& missing) : shift_(shift) {
         if (py::isinstance<py::array_t<double>>(values) &&
             py::reinterpret_borrow<py::array>(values).ndim() == 1 &&
             py::reinterpret_borrow<py::array>(values).dtype().is(py::dtype::of<double>())) {
             numbers_ = py::reinterpret_borrow<py::array_t<double>>(values);
             size_ = static_cast<std::size_t>(numbers_.shape(0));
             is_numbers_ = true;
-        } else {
-            sequence_ = py::reinterpret_steal<py::object>(
-                PySequence_Fast(values.ptr(), "a column must be a sequence of values"));
-            if (!sequence_) throw py::error_already_set();
-            size_ = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence_.ptr()));
+            return;
         }
-    }
-    std::size_t size() const { return size_; }
-    std::string text(std::size_t row) const {
-        if (is_numbers_) return number_text(numbers_.at(row), shift_, field_text_limit());
-        return cell_text(PySequence_Fast_GET_ITEM(sequence_.ptr(), row), shift_, *missing_);
-    }
-    // Appends the cell as a CSV field; false when it is empty. Text that is no ISO date
-    // goes in without a copy.
-    bool append(std::string& out, std::size_t row) const {
-        if (!is_numbers_) {
-            PyObject* o = PySequence_Fast_GET_ITEM(sequence_.ptr(), row);
+        items_ = py::reinterpret_steal<py::object>(PySequence_List(values.ptr()));
+        if (!items_) throw py::error_already_set();
+        size_ = static_cast<std::size_t>(PyList_GET_SIZE(items_.ptr()));
+        views_.reserve(size_);
+        for (std::size_t r = 0; r < size_; ++r) {
+            PyObject* o = PyList_GET_ITEM(items_.ptr(), r);
             if (PyUnicode_Check(o)) {
                 Py_ssize_t size = 0;
                 const char* data = PyUnicode_AsUTF8AndSize(o, &size);
                 if (data == nullptr) throw py::error_already_set();
+                const std::string_view text(data, static_cast<std::size_t>(size));
                 if (size != 10 || data[4] != '-') {
-                    append_csv_field(out, std::string_view(data, static_cast<std::size_t>(size)));
-                    return size != 0;
+                    views_.push_back(text);
+                    continue;
                 }
             }
+            views_.push_back(owned_.emplace_back(cell_text(o, shift, missing)));
         }
-        const std::string cell = text(row);
-        append_csv_field(out, cell);
-        return !cell.empty();
+    }
+    // Moved, never copied: a copy's views would still point into the original.
+    cell_column(const cell_column&) = delete;
+    cell_column& operator=(const cell_column&) = delete;
+    cell_column(cell_column&&) = default;
+    cell_column& operator=(cell_column&&) = default;
+
+    std::size_t size() const { return size_; }
+
+    // The field text of a row. Without the GIL.
+    std::string_view text(std::size_t row, std::string& scratch) const {
+        if (!is_numbers_) return views_[row];
+        scratch = number_text(numbers_.data()[row * stride()], shift_, field_text_limit());
+        return scratch;
     }
 
 private:
+    std::size_t stride() const {
+        return static_cast<std::size_t>(numbers_.strides(0)) / sizeof(double);
+    }
+
     int shift_;
-    const missing_values* missing_;
     bool is_numbers_ = false;
     py::array_t<double> numbers_;
-    py::object sequence_;
+    py::object items_;
+    std::vector<std::string_view> views_;
+    std::deque<std::string> owned_;   // a deque: adding moves none of the texts viewed
     std::size_t size_ = 0;
 };
 
 std::vector<cell_column> read_columns(const py::list& columns, const std::vector<int>& shifts,
                                       const missing_values& missing) {
     std::vector<cell_column> cells;
+    cells.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i)
         cells.emplace_back(columns[i], i < shifts.size() ? shifts[i] : 0, missing);
     for (const cell_column& c : cells)
@@ -153,7 +167,8 @@ py::list encode_cells(py::handle values, int shift, const py::tuple& missing) {
     const missing_values objects = read_missing(missing);
     const cell_column column(values, shift, objects);
     py::list texts;
-    for (std::size_t r = 0; r < column.size(); ++r) texts.append(column.text(r));
+    std::string scratch;
+    for (std::size_t r = 0; r < column.size(); ++r) texts.append(py::str(std::string(column.text(r, scratch))));
     return texts;
 }
 
@@ -215,26 +230,26 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
     // early, large enough that each piece's own start costs nothing.
     const std::size_t piece_rows =
         std::clamp<std::size_t>((rows + 4 * jobs - 1) / (4 * jobs), 512, 16384);
-    batch_runner runner(header, text_columns, jobs);
-    std::string lines;
-    for (std::size_t r = 0; r < rows; ++r) {
+    const row_writer write_row = [&cells](std::string& out, std::size_t row) {
+        std::string scratch;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c != 0) lines.push_back(',');
+            if (c != 0) out.push_back(',');
+            const std::string_view text = cells[c].text(row, scratch);
             // A line of one empty cell would be an empty line, which the batch skips.
-            if (!cells[c].append(lines, r) && cells.size() == 1) lines += "\"\"";
+            if (text.empty() && cells.size() == 1) out += "\"\"";
+            else append_csv_field(out, text);
         }
-        lines.push_back('\n');
-        if ((r + 1) % piece_rows == 0 || r + 1 == rows) {
-            runner.add(std::move(lines), (r % piece_rows) + 1);
-            lines = std::string();
-        }
-    }
+        out.push_back('\n');
+    };
 
     result_table table;
     std::string message;
     int status;
     {
         py::gil_scoped_release unlocked;
+        batch_runner runner(header, write_row, text_columns, jobs);
+        for (std::size_t first = 0; first < rows; first += piece_rows)
+            runner.add(first, std::min(piece_rows, rows - first));
         status = runner.finish(table, message);
     }
     if (status == batch_unreadable) throw py::value_error(message);
