@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -51,8 +50,9 @@ std::string number_text(double value, int shift, std::size_t limit) {
     const double scaled = value * std::pow(10.0, shift);
     for (int decimals = static_cast<int>(limit); decimals >= 0; --decimals) {
         char rounded[400];
-        std::snprintf(rounded, sizeof rounded, "%.*f", decimals, scaled);
-        std::string fitted = rounded;
+        const auto end = std::to_chars(rounded, rounded + sizeof rounded, scaled,
+                                       std::chars_format::fixed, decimals).ptr;
+        std::string fitted(rounded, end);
         if (fitted.find('.') != std::string::npos) {
             while (fitted.back() == '0') fitted.pop_back();
             if (fitted.back() == '.') fitted.pop_back();

@@ -133,15 +133,15 @@ public:
     // The field text of a row. Without the GIL.
     std::string_view text(std::size_t row, std::string& scratch) const {
         if (!is_numbers_) return views_[row];
-        scratch = number_text(numbers_.data()[row * stride()], shift_, field_text_limit());
+        const auto* first = reinterpret_cast<const char*>(numbers_.data());
+        double value;
+        std::memcpy(&value, first + static_cast<py::ssize_t>(row) * numbers_.strides(0),
+                    sizeof value);
+        scratch = number_text(value, shift_, field_text_limit());
         return scratch;
     }
 
 private:
-    std::size_t stride() const {
-        return static_cast<std::size_t>(numbers_.strides(0)) / sizeof(double);
-    }
-
     int shift_;
     bool is_numbers_ = false;
     py::array_t<double> numbers_;

@@ -105,6 +105,13 @@ def test_none_nan_nat_and_na_are_empty_fields():
         pd.testing.assert_frame_equal(calvorin.price_frame(frame), expected)
 
 
+def test_numbers_from_a_strided_or_reversed_array():
+    from calvorin import _calvorin
+    values = np.array([[0.0575, 1.0], [0.0785, 2.0], [0.0375, 3.0]])
+    assert _calvorin.encode_cells(values[:, 0], 2) == ["5.75", "7.85", "3.75"]   # stride 16
+    assert _calvorin.encode_cells(values[::-1, 0], 2) == ["3.75", "7.85", "5.75"]
+
+
 def test_an_empty_frame_has_the_columns_and_their_types():
     empty = calvorin.price_frame(read_texts(MIXED).head(0))
     full = calvorin.price_frame(read_texts(MIXED))
