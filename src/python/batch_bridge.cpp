@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/batch.h"
@@ -185,6 +186,8 @@ struct batch_runner::shared {
     std::condition_variable changed;
     std::deque<piece> pieces;   // a deque: adding keeps the others where they are
     std::size_t next = 0;
+    std::vector<piece*> again;  // pieces whose batch could not start its thread
+    unsigned working = 0;       // threads still taking pieces
     bool closed = false;
     std::vector<std::thread> threads;
 };
@@ -195,8 +198,21 @@ batch_runner::batch_runner(std::string header, row_writer rows,
     shared_->header = std::move(header);
     shared_->write_row = std::move(rows);
     shared_->text_columns = std::move(text_columns);
-    for (unsigned i = 0; i < std::max(jobs, 1u); ++i)
-        shared_->threads.emplace_back([this] { work(); });
+    // As many threads as can be started, at least one.
+    for (unsigned i = 0; i < std::max(jobs, 1u); ++i) {
+        try {
+            {
+                std::lock_guard lock(shared_->mutex);
+                ++shared_->working;
+            }
+            shared_->threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(shared_->mutex);
+            --shared_->working;
+            if (shared_->threads.empty()) throw;
+            break;
+        }
+    }
 }
 
 batch_runner::~batch_runner() {
@@ -225,9 +241,18 @@ void batch_runner::work() {
         piece* p;
         {
             std::unique_lock lock(sh.mutex);
-            sh.changed.wait(lock, [&] { return sh.closed || sh.next < sh.pieces.size(); });
-            if (sh.next >= sh.pieces.size()) return;   // closed, nothing left
-            p = &sh.pieces[sh.next++];
+            sh.changed.wait(lock, [&] {
+                return sh.closed || !sh.again.empty() || sh.next < sh.pieces.size();
+            });
+            if (!sh.again.empty()) {
+                p = sh.again.back();
+                sh.again.pop_back();
+            } else if (sh.next < sh.pieces.size()) {
+                p = &sh.pieces[sh.next++];
+            } else {
+                --sh.working;   // closed, nothing left
+                return;
+            }
         }
         // The piece as a batch file: the header, then its rows' lines, written a few rows at
         // a time as the batch's reading thread asks for them; one calculating thread.
@@ -259,7 +284,21 @@ void batch_runner::work() {
         };
         try {
             p->status = run_batch_stream(source, sink, 1, p->message, piece_window);
-        } catch (const std::exception& e) {   // no memory or no thread for the piece
+        } catch (const std::system_error& e) {
+            // No thread for the piece's batch: while other threads take pieces, hand it back
+            // to them and end this one, so that fewer batches run at a time.
+            std::unique_lock lock(sh.mutex);
+            if (sh.working > 1) {
+                p->table = {};
+                sh.again.push_back(p);
+                --sh.working;
+                lock.unlock();
+                sh.changed.notify_all();
+                return;
+            }
+            p->status = batch_unreadable;
+            p->message = std::string("cannot start a thread: ") + e.what();
+        } catch (const std::exception& e) {   // no memory for the piece
             p->status = batch_unreadable;
             p->message = e.what();
         }

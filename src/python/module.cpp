@@ -230,6 +230,9 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
     // early, large enough that each piece's own start costs nothing.
     const std::size_t piece_rows =
         std::clamp<std::size_t>((rows + 4 * jobs - 1) / (4 * jobs), 512, 16384);
+    // No more threads than pieces.
+    jobs = static_cast<unsigned>(
+        std::clamp<std::size_t>((rows + piece_rows - 1) / piece_rows, 1, jobs));
     const row_writer write_row = [&cells](std::string& out, std::size_t row) {
         std::string scratch;
         for (std::size_t c = 0; c < cells.size(); ++c) {
