@@ -11,9 +11,17 @@ bool is_municipal(const calc_state& s) {
 }
 
 void periodic_type(calc_state& s) {
-    const date_st d1 = next_coupon_period(s, s.issue, +1);
-    if (d1.julian > s.next_coupon.julian) s.first_coupon_length = -1;
-    else if (d1.julian == s.next_coupon.julian) s.first_coupon_length = 0;
+    // The first period against the regular coupon date one period before the next coupon,
+    // on the schedule of the final coupon date (the regular coupons' anchor): an issue on
+    // 9/30 of a schedule paying on the 30th is that coupon date, not a month end from which
+    // the end-of-month rule would step to 3/31.
+    const int months_per_period = s.M > 0 ? 12 / s.M : 12;
+    const int periods_to_final =
+        ((s.final_coupon.year - s.next_coupon.year) * 12 +
+         (s.final_coupon.month - s.next_coupon.month)) / months_per_period;
+    const date_st regular_start = coupon_date_before(s, s.final_coupon, periods_to_final + 1);
+    if (s.issue.julian > regular_start.julian) s.first_coupon_length = -1;
+    else if (s.issue.julian == regular_start.julian) s.first_coupon_length = 0;
     else s.first_coupon_length = 1;
 
     if (s.final_coupon.julian == s.maturity.julian) {

@@ -188,10 +188,14 @@ void variable_N(calc_state& s) {
 
 void variable_Ni(calc_state& s) {
     if (s.formula != 25 || s.nc < 1) return;
-    s.Ni[1] = cp(s, s.settle, s.conversion_date[1], 1);
+    // The coupon dates of each rate segment, counted on the schedule that ends at maturity
+    // (a step date such as 11/30 must not stand for a month-end schedule of its own): the
+    // dates after the segment's start up to maturity, less those after its end.
+    auto to_maturity = [&](const date_st& from) { return cp(s, from, s.maturity, 1); };
+    s.Ni[1] = to_maturity(s.settle) - to_maturity(s.conversion_date[1]);
     for (int i = 2; i <= s.nc; ++i)
-        s.Ni[i] = cp(s, s.conversion_date[i - 1], s.conversion_date[i], 1);
-    s.Ni[s.nc + 1] = cp(s, s.conversion_date[s.nc], s.maturity, 1);
+        s.Ni[i] = to_maturity(s.conversion_date[i - 1]) - to_maturity(s.conversion_date[i]);
+    s.Ni[s.nc + 1] = to_maturity(s.conversion_date[s.nc]);
 }
 
 void variable_NLFi(calc_state& s) {
@@ -218,12 +222,17 @@ void variable_Nq(calc_state& s) {
 
 void variable_Nqf(calc_state& s) {
     if (!uses(s, {9, 17, 19})) return;
-    s.Nqf = cp(s, s.settle, s.next_coupon, 0);
-    if (s.DSC == s.E) --s.Nqf;
+    // The quasi-coupon dates of the long first period after settlement and before the first
+    // coupon: the whole periods from settlement to the first coupon, less the one that
+    // settlement starts when it falls on a quasi-coupon date.
+    s.Nqf = 0;
+    for (int i = 1; i <= s.NCF && i < period_slots; ++i)
+        if (s.first_coupon[i].julian > s.settle.julian) ++s.Nqf;
 }
 
 void variable_Nql(calc_state& s) {
     if (!uses(s, {15, 18, 19})) return;
-    s.Nql = cp(s, s.final_coupon, s.maturity, 0);
-    if (s.DLQ == s.LQL) --s.Nql;
+    // The quasi-coupon periods of the long last period before the one that maturity ends:
+    // final_coupon = lc[0] < ... < lc[NCL-1] < maturity <= lc[NCL].
+    s.Nql = s.NCL - 1;
 }

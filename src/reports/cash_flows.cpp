@@ -11,20 +11,6 @@
 
 namespace {
 
-// The coupon date `k` periods before `reference`, its day taken from the reference.
-date_st periods_before(const calc_state& s, date_st reference, int k) {
-    const int months_per_period = s.M > 0 ? 12 / s.M : 12;
-    int month = reference.month - 1 - k * months_per_period;
-    int year = reference.year + (month >= 0 ? month / 12 : -((11 - month) / 12));
-    month = ((month % 12) + 12) % 12 + 1;
-    date_st moved = reference;
-    moved.month = static_cast<std::int16_t>(month);
-    moved.year = static_cast<std::int16_t>(year);
-    moved.day = static_cast<std::int16_t>(set_coupon_day(s, reference, moved));
-    moved.julian = julday(moved.month, moved.day, moved.year);
-    return moved;
-}
-
 class schedule {
 public:
     explicit schedule(const calc_state& s) : s_(s) {}
@@ -79,7 +65,7 @@ void periodic_flows(const calc_state& s, schedule& out) {
     const int shift = long_first ? s.Nqf : -1;
     // Date of coupon K: the K-th coupon of the regular stream ends at regular_end for K = N;
     // after a long first coupon the stream starts one period after the first coupon.
-    auto coupon_date = [&](int K) { return periods_before(s, regular_end, s.N - K); };
+    auto coupon_date = [&](int K) { return coupon_date_before(s, regular_end, s.N - K); };
 
     if (short_first) out.periodic(s.next_coupon, f, cpn * s.DFC / s.E);
     if (long_first)
@@ -112,7 +98,7 @@ void stepped_flows(const calc_state& s, schedule& out) {
     int m = 0;
     for (int k = 1; k <= s.nc + 1 && k < period_slots; ++k) {
         for (int j = 1; j <= s.Ni[k]; ++j, ++m)
-            out.periodic(periods_before(s, s.maturity, total - 1 - m), f + m,
+            out.periodic(coupon_date_before(s, s.maturity, total - 1 - m), f + m,
                          100.0 * s.Ri[k] / s.M);
     }
     out.periodic(s.maturity, f + (total - 1), s.RV);
