@@ -166,7 +166,7 @@ private:
     const char* text_;
 };
 
-[[noreturn]] void program_error(const char* error_text);
+[[noreturn]] inline void program_error(const char* error_text) { throw fatal_error(error_text); }
 
 // Message boxes, so that tests and the command line never block on a dialog.
 enum class notice_icon { hand, exclamation, question };

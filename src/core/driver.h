@@ -2,8 +2,11 @@
 // price conventions and the municipal accrued interest.
 #pragma once
 #include "calvorin.h"
+#include "formulas/formula_table.h"
 
+// Prepares the security by its class and runs the pipeline. The memo, when given, keeps the
+// prices the yield solver found (and counts its evaluations) for the caller to read.
 void compute_control(calc_state& s);
-void price_calc(calc_state& s);
+void compute_control(calc_state& s, price_memo& memo);
 void price_display(calc_state& s);
 void accrued_display(calc_state& s);

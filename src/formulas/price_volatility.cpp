@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "core/driver.h"
-#include "formulas/yield_solver.h"
+#include "formulas/formula_table.h"
 
 void pv_basis_point(calc_state& s) {
     const double save_price = s.P;
@@ -21,19 +20,24 @@ void pv_basis_point(calc_state& s) {
     s.DR = save_discount_rate;
 }
 
-void yield_value_pc(calc_state& s) {
+void yield_value_pc(calc_state& s, price_memo& memo) {
     const double save_price = s.P;
     const double save_yield = s.Y;
     const double save_discount_rate = s.DR;
     s.P = save_price + 0.125;
-    yield_value(s);
+    yield_value(s, memo);
     s.yv8 = (save_yield - s.Y) * 100.0;
     s.P = save_price + 0.03125;
-    yield_value(s);
+    yield_value(s, memo);
     s.yv32 = (save_yield - s.Y) * 100.0;
     s.P = save_price;
     s.Y = save_yield;
     s.DR = save_discount_rate;
+}
+
+void yield_value_pc(calc_state& s) {
+    price_memo memo;
+    yield_value_pc(s, memo);
 }
 
 namespace {

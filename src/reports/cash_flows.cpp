@@ -7,6 +7,7 @@
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "formulas/formula_table.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -52,13 +53,12 @@ double sum_ratio(const int* days, const int* lengths, int count) {
 // Coupons and redemption of the periodic formulas: the regular coupons end at `regular_end`
 // (maturity, or the final coupon date before an odd last period).
 void periodic_flows(const calc_state& s, schedule& out) {
-    const int F = s.formula;
     const double cpn = coupon(s);
     const double f = static_cast<double>(s.DSC) / s.E;
-    const bool short_first = F == 8 || F == 16 || F == 18;
-    const bool long_first = F == 9 || F == 17 || F == 19;
-    const bool short_last = F == 14 || F == 16 || F == 17;
-    const bool long_last = F == 15 || F == 18 || F == 19;
+    const bool short_first = first_period(s) == period_shape::odd_short;
+    const bool long_first = first_period(s) == period_shape::odd_long;
+    const bool short_last = last_period(s) == period_shape::odd_short;
+    const bool long_last = last_period(s) == period_shape::odd_long;
     const bool odd_last = short_last || long_last;
     const date_st regular_end = odd_last ? s.final_coupon : s.maturity;
     // Offset of coupon K from settlement: K - 1 + f, or K + Nqf + f after a long first period.
@@ -143,13 +143,12 @@ std::vector<cash_flow> cash_flows(const calc_state& s) {
     case 23:
         out.periodic(s.maturity, static_cast<double>(s.DSC) / s.E + s.Nq - 1, s.RV);
         break;
-    case 7: case 8: case 9: case 14: case 15: case 16: case 17: case 18: case 19:
-        periodic_flows(s, out);
-        break;
     case 25:
         stepped_flows(s, out);
         break;
     default:
+        // The periodic formulas: regular coupons counted by N.
+        if (formula_reads(s, reads_N)) periodic_flows(s, out);
         break;
     }
     return out.take();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/driver.h"
+#include "formulas/formula_table.h"
 
 double price_yield_chart::tangent(double yield) const {
     return current.price - modified_duration * full_price * (yield - current.yield);
@@ -16,7 +16,7 @@ double price_at_yield(const calc_state& s, double yield) {
     auto copy = std::make_unique<calc_state>(s);
     copy->P = 0.0;
     copy->Y = yield;
-    if (copy->formula == 2) {
+    if (formula_reads(*copy, reads_DR)) {
         // A discount security is priced from its discount rate: the one whose price has
         // this money-market yield.
         const double years = static_cast<double>(copy->DSM) / copy->B;
@@ -42,7 +42,8 @@ price_yield_chart chart_data(const calc_state& s, int points) {
     // periodic compounding, above -1 over the time to maturity for simple interest.
     double floor = -1e9;
     if (s.M > 0) floor = -0.99 * s.M;
-    if (s.formula == 2 || s.formula == 4) {
+    const formula_row* row = find_formula(s.formula);
+    if (row != nullptr && row->kind == discounting::money_market) {
         const double years = static_cast<double>(s.DSM) / (s.B > 0 ? s.B : 360);
         if (years > 0.0) floor = -0.99 / years;
     }
