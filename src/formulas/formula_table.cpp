@@ -85,10 +85,25 @@ constexpr formula_row formula_rows[] = {
 
 }  // namespace
 
+namespace {
+
+// The rows by formula number, for a lookup in constant time.
+constexpr int highest_formula = 25;
+struct row_index {
+    const formula_row* by_number[highest_formula + 1] = {};
+};
+constexpr row_index make_index() {
+    row_index index;
+    for (const formula_row& row : formula_rows) index.by_number[row.number] = &row;
+    return index;
+}
+constexpr row_index formula_index = make_index();
+
+}  // namespace
+
 const formula_row* find_formula(int number) {
-    for (const formula_row& row : formula_rows)
-        if (row.number == number) return &row;
-    return nullptr;
+    if (number < 0 || number > highest_formula) return nullptr;
+    return formula_index.by_number[number];
 }
 
 bool formula_reads(const calc_state& s, std::uint32_t quantity) {

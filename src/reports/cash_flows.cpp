@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
 #include "formulas/formula_table.h"
+#include "formulas/payment_times.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -43,7 +44,8 @@ private:
 
 double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
 
-double sum_ratio(const int* days, const int* lengths, int count) {
+// Days of each quasi-coupon period in units of its length, added up.
+double days_in_periods(const int* days, const int* lengths, int count) {
     double sum = 0.0;
     for (int i = 1; i <= count && i < period_slots; ++i)
         sum += static_cast<double>(days[i]) / lengths[i];
@@ -54,40 +56,18 @@ double sum_ratio(const int* days, const int* lengths, int count) {
 // (maturity, or the final coupon date before an odd last period).
 void periodic_flows(const calc_state& s, schedule& out) {
     const double cpn = coupon(s);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const bool short_first = first_period(s) == period_shape::odd_short;
-    const bool long_first = first_period(s) == period_shape::odd_long;
-    const bool short_last = last_period(s) == period_shape::odd_short;
-    const bool long_last = last_period(s) == period_shape::odd_long;
-    const bool odd_last = short_last || long_last;
+    const payment_times t = periodic_payment_times(s);
+    const bool odd_last = t.last != period_shape::regular;
     const date_st regular_end = odd_last ? s.final_coupon : s.maturity;
-    // Offset of coupon K from settlement: K - 1 + f, or K + Nqf + f after a long first period.
-    const int shift = long_first ? s.Nqf : -1;
-    // Date of coupon K: the K-th coupon of the regular stream ends at regular_end for K = N;
-    // after a long first coupon the stream starts one period after the first coupon.
+    // Coupon K is the (N - K)-th coupon date before the end of the regular coupons.
     auto coupon_date = [&](int K) { return coupon_date_before(s, regular_end, s.N - K); };
 
-    if (short_first) out.periodic(s.next_coupon, f, cpn * s.DFC / s.E);
-    if (long_first)
-        out.periodic(s.next_coupon, s.Nqf + f, cpn * sum_ratio(s.DFCi, s.NLFi, s.NCF));
-    for (int K = short_first ? 2 : 1; K <= s.N; ++K)
-        out.periodic(coupon_date(K), (K + shift) + f, cpn);
-
-    double T;
-    double last = 0.0;
-    if (short_last) {
-        last = static_cast<double>(s.DLC) / s.NLL;
-        T = long_first ? (s.N + s.Nqf) + f + last : f + (s.N - 1) + last;
-        last *= cpn;
-    } else if (long_last) {
-        const double tail = static_cast<double>(s.DLQ) / s.LQL;
-        T = long_first ? (s.N + s.Nqf + s.Nql) + f + tail : f + ((s.N - 1) + s.Nql) + tail;
-        last = cpn * sum_ratio(s.DLCi, s.NLLi, s.NCL);
-    } else {
-        T = long_first ? (s.N + s.Nqf) + f : (s.N - 1) + f;
-    }
-    if (last != 0.0) out.periodic(s.maturity, T, last);
-    out.periodic(s.maturity, T, s.RV);
+    if (t.first != period_shape::regular)
+        out.periodic(s.next_coupon, t.first_coupon, cpn * t.first_units);
+    for (int K = t.run_first; K <= s.N; ++K)
+        out.periodic(coupon_date(K), (K + t.run_offset) + t.f, cpn);
+    if (odd_last) out.periodic(s.maturity, t.redemption, cpn * t.last_units);
+    out.periodic(s.maturity, t.redemption, s.RV);
 }
 
 void stepped_flows(const calc_state& s, schedule& out) {
@@ -134,8 +114,8 @@ std::vector<cash_flow> cash_flows(const calc_state& s) {
                    coupon(s) * s.DLC / s.E + s.RV);
         break;
     case 13:
-        out.simple(s.maturity, sum_ratio(s.DSCi, s.NLLi, s.NCL),
-                   sum_ratio(s.DLCi, s.NLLi, s.NCL) * coupon(s) + s.RV);
+        out.simple(s.maturity, days_in_periods(s.DSCi, s.NLLi, s.NCL),
+                   long_last_fraction(s) * coupon(s) + s.RV);
         break;
     case 21:
         out.simple(s.maturity, static_cast<double>(s.DSR) / s.E, s.RV);
