@@ -12,14 +12,6 @@
 
 namespace {
 
-date_st make_date(int month, int day, int year) {
-    date_st d;
-    d.month = static_cast<std::int16_t>(month);
-    d.day = static_cast<std::int16_t>(day);
-    d.year = static_cast<std::int16_t>(year);
-    d.julian = julday(month, day, year);
-    return d;
-}
 
 struct case_row {
     const char* label;

@@ -16,7 +16,7 @@ void compute_control(calc_state& s) {
     compute_control(s, memo);
 }
 
-void compute_control(calc_state& s, price_memo& memo) {
+void prepare_security(calc_state& s) {
     switch (s.security_type) {
     case class_discount: s.formula = 2; break;
     case class_interest_at_maturity: s.formula = 4; break;
@@ -35,7 +35,10 @@ void compute_control(calc_state& s, price_memo& memo) {
         break;
     default: break;
     }
+}
 
+void compute_control(calc_state& s, price_memo& memo) {
+    prepare_security(s);
     // The pipeline, in this order; only the last steps apply the price conventions.
     variable_calc(s);
     price_calc(s);

@@ -8,5 +8,8 @@
 // prices the yield solver found (and counts its evaluations) for the caller to read.
 void compute_control(calc_state& s);
 void compute_control(calc_state& s, price_memo& memo);
+// The preparation by class that compute_control starts with: the formula and the dates the
+// variables are counted from (quasi-coupon dates for zero, stepped and re-based securities).
+void prepare_security(calc_state& s);
 void price_display(calc_state& s);
 void accrued_display(calc_state& s);
