@@ -13,6 +13,7 @@
 #include "formulas/periodic_price.h"
 #include "formulas/price_volatility.h"
 #include "formulas/stepped_coupon.h"
+#include "formulas/treasury_auction.h"
 #include "formulas/yield_solver.h"
 
 void program_error(const char* error_text) { throw fatal_error(error_text); }
@@ -52,6 +53,10 @@ void compute_control(calc_state& s) {
 
 void price_calc(calc_state& s) {
     if (s.P != 0.0) return;  // the price is an input
+    if (uses_treasury_auction(s)) {
+        treasury_auction_price(s, s.Y);
+        return;
+    }
     switch (s.formula) {
     case 0: program_error("No price calculation formula assigned");
     case 2: formula_2(s); break;

@@ -7,9 +7,14 @@
 #include "formulas/closed_form_yield.h"
 #include "formulas/periodic_price.h"
 #include "formulas/stepped_coupon.h"
+#include "formulas/treasury_auction.h"
 
 void yield_value(calc_state& s) {
     s.target_price = s.P;
+    if (uses_treasury_auction(s)) {
+        yield_calc(s, treasury_auction_price);
+        return;
+    }
     switch (s.formula) {
     case 0: program_error("No price calculation formula assigned");
     case 2: formula_1(s); break;
