@@ -292,11 +292,11 @@ calc_outcome run_request(const calc_request& request, calc_state& s) {
     if (outcome.kind != outcome_kind::ok) return outcome;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;
-    if (convention == convention_treasury_auction) {
-        const std::string refusal = treasury_auction_refusal(s);
-        if (!refusal.empty()) return usage("--convention treasury-auction " + refusal);
-    }
     try {
+        if (convention == convention_treasury_auction) {
+            const std::string refusal = treasury_auction_refusal(s);
+            if (!refusal.empty()) return usage("--convention treasury-auction " + refusal);
+        }
         compute_control(s);
     } catch (const fatal_error& e) {
         outcome.kind = outcome_kind::fatal;
