@@ -35,8 +35,8 @@ int schedule_periods(const calc_state& s, date_st from, date_st to) {
 // The payments after settlement: the first coupon `first` j0 whole periods after the next
 // (quasi-)coupon date, then n regular coupons one period apart, the redemption with the last.
 struct auction_schedule {
-    double first;   // per 100: cpn, cpn DFC/E after an odd short first period, cpn SF after a long one
-    int j0;         // 0, or Nqf when settlement lies in an early quasi period of a long first period
+    double first;   // per 100: cpn; cpn DFC/E after an odd short first period; cpn SF after a long
+    int j0;         // 0, or Nqf when settlement is in an early quasi period of a long first period
     int n;          // regular coupons after the first
     double f;       // DSC/E, the fraction of the current period from settlement to its end
 };

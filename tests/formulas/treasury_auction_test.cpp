@@ -313,10 +313,10 @@ TEST(TreasuryAuction, RefusesWhatItDoesNotCover) {
         {"an odd short last period (formula 14)",
          with(base, [](security& b) { b.maturity = make_date(8, 1, 2020); }),
          "prices more than one coupon"},
-        {"short first (formula 8)", with(base, [](security& b) { b.issue = make_date(6, 1, 2010); }),
-         ""},
-        {"long first (formula 9)", with(base, [](security& b) { b.issue = make_date(3, 1, 2010); }),
-         ""},
+        {"short first (formula 8)",
+         with(base, [](security& b) { b.issue = make_date(6, 1, 2010); }), ""},
+        {"long first (formula 9)",
+         with(base, [](security& b) { b.issue = make_date(3, 1, 2010); }), ""},
     };
     for (const row& r : rows) {
         const calc_state s = fixtures::inputs(r.b);
