@@ -36,6 +36,13 @@ enum security_class : int {
     class_stepped = 5,
 };
 
+// Price conventions of coupon securities: the street convention of the published method,
+// or the Treasury's auction formula (31 CFR Part 356, Appendix B) for Treasury notes and bonds.
+enum price_convention : int {
+    convention_street = 0,
+    convention_treasury_auction = 1,
+};
+
 // The calculation state: everything known about the one security being calculated.
 // Field names are those of the published method; integer widths are wider than the
 // original 16 bits so that spans of the whole date range (1900 to 2150) fit.
@@ -57,6 +64,7 @@ struct calc_state {
     int nc = 0;                // coupon steps
     int solve_for_price = 0;
     int solve_for_yield = 0;
+    int convention = convention_street;   // a choice of the command line, kept by the reset
 
     // Rates, prices and amounts.
     double R = 0.0;

@@ -124,6 +124,8 @@ json state_json(const calc_state& s) {
                          {"present_value", flow.present_value}});
     }
     j["cash_flows"] = flows;
+    // Named only when it is not the street convention, so that street output stays as it was.
+    if (s.convention != convention_street) j["convention"] = convention_names[s.convention];
     return j;
 }
 

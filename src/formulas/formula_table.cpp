@@ -5,6 +5,7 @@
 #include "formulas/closed_form_yield.h"
 #include "formulas/periodic_price.h"
 #include "formulas/stepped_coupon.h"
+#include "formulas/treasury_auction.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ period_shape last_period(const calc_state& s) {
 
 void price_calc(calc_state& s) {
     if (s.P != 0.0) return;  // the price is an input
+    if (uses_treasury_auction(s)) {
+        treasury_auction_price(s, s.Y);
+        return;
+    }
     if (s.formula == 0) program_error("No price calculation formula assigned");
     const formula_row* row = find_formula(s.formula);
     if (row == nullptr) program_error("Invalid price calculation formula assigned");
@@ -132,6 +137,10 @@ void price_calc(calc_state& s) {
 
 void yield_value(calc_state& s, price_memo& memo) {
     s.target_price = s.P;
+    if (uses_treasury_auction(s)) {
+        yield_calc(s, treasury_auction_price, memo);
+        return;
+    }
     if (s.formula == 0) program_error("No price calculation formula assigned");
     const formula_row* row = find_formula(s.formula);
     if (row == nullptr) program_error("Invalid price calculation formula assigned");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "formulas/formula_table.h"
+#include "formulas/treasury_auction.h"
 
 void pv_basis_point(calc_state& s) {
     const double save_price = s.P;
@@ -119,6 +120,10 @@ void closed_form_measures(calc_state& s, double i) {
 }  // namespace
 
 void duration(calc_state& s) {
+    if (uses_treasury_auction(s)) {   // from the derivatives of the auction formula's price
+        treasury_auction_measures(s);
+        return;
+    }
     const double save_price = s.P;
     const double save_yield = s.Y;
     // Under formula 7 the closed-form measures below replace the re-priced ones, which are

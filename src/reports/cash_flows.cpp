@@ -9,6 +9,7 @@
 #include "core/coupon_dates.h"
 #include "formulas/formula_table.h"
 #include "formulas/payment_times.h"
+#include "formulas/treasury_auction.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -17,9 +18,12 @@ class schedule {
 public:
     explicit schedule(const calc_state& s) : s_(s) {}
 
-    // A payment discounted periodically at the yield over `periods`.
+    // A payment discounted periodically at the yield over `periods` (under the auction
+    // formula, the period in which settlement falls at simple interest).
     void periodic(date_st date, double periods, double amount) {
-        add(date, periods, amount, 1.0 / std::pow(1.0 + s_.Y / s_.M, periods));
+        add(date, periods, amount,
+            uses_treasury_auction(s_) ? treasury_auction_factor(s_, periods)
+                                      : 1.0 / std::pow(1.0 + s_.Y / s_.M, periods));
     }
     // A payment in the final period, discounted with simple interest.
     void simple(date_st date, double periods, double amount) {
