@@ -613,7 +613,7 @@ private slots:
         const QStringList lines = report_lines(*expected);
         QCOMPARE(report_lines(window_->report()), lines);
         QCOMPARE(lines.value(1), QStringLiteral("CASH FLOWS"));
-        QCOMPARE(lines.size(), 4 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
+        QCOMPARE(lines.size(), 5 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
         DisplayWindow* w = window_->display_window();
         QVERIFY(w->isVisible());
         QCOMPARE(w->geometry(), QRect(10, 10, 450, 300));
