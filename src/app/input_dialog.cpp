@@ -191,6 +191,7 @@ void InputDialog::create_controls()
     arrange_across(id_format_group, {id_format_decimal, id_format_8ths, id_format_32nds,
                                      id_format_64ths});
     arrange_steps();
+    for (const radio_group& g : radio_groups) set_tab_stop(g.first, g.last);
 }
 
 // The area of a group box inside its frame and below its title, as the style draws them:
@@ -297,6 +298,7 @@ void InputDialog::add_radio(int id, const char* text)
     button->setAutoExclusive(false);
     button->setObjectName(QStringLiteral("id_%1").arg(id));
     connect(button, &QRadioButton::clicked, this, [this, id] { radio_clicked(id); });
+    button->installEventFilter(this);
     controls_[id] = button;
 }
 
@@ -486,6 +488,44 @@ void InputDialog::check_radio_button(int first, int last, int id)
     for (int other = first; other <= last; ++other)
         if (auto* button = qobject_cast<QRadioButton*>(control(other)))
             button->setChecked(other == id);
+    set_tab_stop(first, last);
+}
+
+// Each button group is one stop of the Tab key: its checked button, or its first when none
+// is checked. The other buttons are reached by the arrow keys or the mouse.
+void InputDialog::set_tab_stop(int first, int last)
+{
+    int stop = first;
+    for (int id = first; id <= last; ++id)
+        if (is_checked(id)) stop = id;
+    for (int id = first; id <= last; ++id)
+        if (QWidget* button = control(id))
+            button->setFocusPolicy(id == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// An arrow key on a button: the next (Down, Right) or previous (Up, Left) shown button of
+// its group takes the focus and is checked as a click checks it; from the last the arrows
+// go round to the first, never out of the group.
+bool InputDialog::arrow_in_group(int id, int key)
+{
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                  : 0;
+    if (step == 0) return false;
+    for (const radio_group& g : radio_groups) {
+        if (id < g.first || id > g.last) continue;
+        const int size = g.last - g.first + 1;
+        for (int k = 1; k < size; ++k) {
+            const int next = g.first + ((id - g.first + step * k) % size + size) % size;
+            QWidget* button = control(next);
+            if (!button || !button->isVisibleTo(this)) continue;
+            radio_clicked(next);
+            button->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return true;   // a group of one shown button: the focus stays
+    }
+    return false;
 }
 
 void InputDialog::radio_clicked(int id)
@@ -629,6 +669,12 @@ void InputDialog::done(int result)
 
 bool InputDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            for (const auto& [id, w] : controls_)
+                if (w == watched) return arrow_in_group(id, key->key());
+    }
     if (event->type() == QEvent::FocusOut && !closing_ &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == control(id_step_number)) {

@@ -59,6 +59,8 @@ private:
     void set_caption();
 
     void check_radio_button(int first, int last, int id);
+    void set_tab_stop(int first, int last);
+    bool arrow_in_group(int id, int key);
     void radio_clicked(int id);
     void solve_for(int id, bool blank);
     void set_text(int id, const char* text);

@@ -52,7 +52,11 @@ public:
     calc_state& state() { return *state_; }
     const report_buffer& report() const { return *report_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QRect chart_place() const;
     void createActions();
     void createMenus();
     QAction* add_command(int id, const QString& text);
