@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -35,10 +37,26 @@ const radio_group radio_groups[] = {
 const char* const steps[10] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5",
                                "Step 6", "Step 7", "Step 8", "Step 9", "Step 10"};
 
-// The form's font: 9 points, where the template had Arial at 8. Qt's styles draw radio
-// indicators and group titles larger than the template's controls, and at 9 points the
-// boxes' fixed rectangles leave room for them and for their titles.
-constexpr int dialog_point_size = 9;
+// The form's font: 10 points, where the template had Arial at 8. Qt's styles draw group
+// titles above the frame and fields with wider margins than the template's controls; at 10
+// points the boxes' rectangles, which grow with the font, leave room for the titles, the
+// radio buttons stand apart and "Annual Interest Rate, e.g 7.625" keeps to one line.
+constexpr int dialog_point_size = 10;
+
+// Radio buttons with the template's small circles, so that four of them stand apart in the
+// height of the day count box; everything else as the application's style draws it.
+class small_indicator_style : public QProxyStyle {
+public:
+    explicit small_indicator_style(const QString& base) : QProxyStyle(QStyleFactory::create(base)) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+            return qMin(radio_indicator, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    static constexpr int radio_indicator = 12;
+};
 
 constexpr int field_length = buffer_size - 1;       // what a field's buffer holds
 constexpr int step_entry_length = step_row_size - 1;
@@ -295,6 +313,11 @@ void InputDialog::add_radio(int id, const char* text)
 {
     // Plain radio buttons: the form checks them itself, so that a group can be left empty.
     auto* button = new QRadioButton(QString::fromLatin1(text), this);
+    if (!radio_style_) {
+        radio_style_ = new small_indicator_style(style()->name());
+        radio_style_->setParent(this);
+    }
+    button->setStyle(radio_style_);
     button->setAutoExclusive(false);
     button->setObjectName(QStringLiteral("id_%1").arg(id));
     connect(button, &QRadioButton::clicked, this, [this, id] { radio_clicked(id); });

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QStyle;
 
 // The two flags of the coupon step lists; they live as long as the program, so that they
 // carry over from one opening of the form to the next.
@@ -79,6 +80,7 @@ private:
     std::function<void(int)> exit_program_;
     std::map<int, QWidget*> controls_;
     dialog_units units_;
+    QStyle* radio_style_ = nullptr;   // the buttons' style, owned by the form
     bool closing_ = false;   // leaving a field while the form closes is not leaving it
 };
 
