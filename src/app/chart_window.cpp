@@ -85,9 +85,10 @@ QString chart_summary(const price_yield_chart& data)
                        .arg(data.current.price, 0, 'f', 4);
     if (data.own_duration)
         return text + QStringLiteral("Modified duration %1").arg(data.modified_duration, 0, 'f', 4);
-    // No duration of its own: the tangent is the price's slope, per basis point of yield.
-    return text + QStringLiteral("Tangent slope %1 per basis point")
-                      .arg(data.modified_duration * data.full_price / 10000.0, 0, 'f', 6);
+    // No duration of its own: the tangent is the price's change per basis point of the
+    // plotted yield.
+    return text + QStringLiteral("Tangent: %1 per basis point")
+                      .arg(-data.modified_duration * data.full_price / 10000.0, 0, 'f', 6);
 }
 
 chart_axis choose_axis(double low, double high, int max_ticks)

@@ -21,18 +21,14 @@
 #include "input/form_layout.h"
 #include "input/validation.h"
 
-namespace {
-
-// The button groups as ranges of ids; a click checks one and unchecks the rest of its range.
-struct radio_group {
-    int first, last;
-};
-const radio_group radio_groups[] = {
+const radio_group radio_groups[radio_group_count] = {
     {id_solve_price, id_solve_yield},   {id_basis_30_360, id_basis_act_365},
     {id_eom_follows, id_eom_doesnt_follow}, {id_decimals_3, id_decimals_7},
     {id_round, id_truncate},            {id_format_decimal, id_format_64ths},
     {id_coupons_1, id_coupons_12},
 };
+
+namespace {
 
 const char* const steps[10] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5",
                                "Step 6", "Step 7", "Step 8", "Step 9", "Step 10"};

@@ -16,6 +16,13 @@ class QLineEdit;
 class QRadioButton;
 class QStyle;
 
+// The button groups as ranges of ids; a click checks one and unchecks the rest of its range.
+struct radio_group {
+    int first, last;
+};
+constexpr int radio_group_count = 7;
+extern const radio_group radio_groups[radio_group_count];
+
 // The two flags of the coupon step lists; they live as long as the program, so that they
 // carry over from one opening of the form to the next.
 struct input_flags {

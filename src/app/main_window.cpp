@@ -47,7 +47,7 @@ MainWindow::MainWindow(notices& note, app_hooks hooks)
                       menuBar()->sizeHint().height() + 2 * display_y + display_height);
     setMinimumSize(least);
     QSize wanted(3 * display_x + display_width + chart_width,
-                 menuBar()->sizeHint().height() + 2 * display_y + chart_height);
+                 menuBar()->sizeHint().height() + 2 * display_y + chart_cascade + chart_height);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         wanted = wanted.boundedTo(screen->availableSize() - QSize(16, 48));
     resize(wanted.expandedTo(least));
@@ -62,7 +62,7 @@ QRect MainWindow::chart_place() const
     if (room.width() >= beside + chart_width + display_x &&
         room.height() >= 2 * display_y + chart_height)
         return QRect(beside, display_y, chart_width, chart_height);
-    const QPoint corner(display_x + 30, display_y + 30);
+    const QPoint corner(display_x + chart_cascade, display_y + chart_cascade);
     const QSize fits = QSize(chart_width, chart_height)
                            .boundedTo(room - QSize(corner.x() + display_x, corner.y() + display_y))
                            .expandedTo(chart_->minimumSize());
