@@ -641,6 +641,10 @@ private slots:
         const QRect shown = QRect(QPoint(0, 0), w->mapTo(window_.get(), QPoint(w->width(), w->height())))
                                 .adjusted(0, 0, 10, 10);
         QVERIFY(window_->grab(shown).save(screenshot_path(QStringLiteral("main_window_cash_flows"))));
+        // The end of the schedule: the redemption of 110 with the last coupon, and the totals.
+        w->vscroll(sb_thumbtrack, lines.size() - w->client()->height() / w->scroll_state().cyChar + 1);
+        QVERIFY(window_->grab(shown).save(screenshot_path(QStringLiteral("main_window_cash_flows_end"))));
+        w->vscroll(sb_top);
 
         QClipboard* clipboard = QGuiApplication::clipboard();
         struct row {
@@ -1078,6 +1082,17 @@ private slots:
                          qPrintable(all));
             }
 
+            // Alt+S still opens the menu of securities while the chart has the focus.
+            QMenu* opened = nullptr;
+            QTimer::singleShot(0, this, [&] {
+                opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (opened) opened->close();
+            });
+            QTest::keyClick(chart, Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(opened != nullptr);
+            QCOMPARE(opened->title(), QStringLiteral("&Select Security"));
+            chart->setFocus(Qt::OtherFocusReason);
+
             QTest::keyClick(chart, Qt::Key_Escape);
             QVERIFY(!chart->isVisible());
             QVERIFY(window_->display_window()->isVisible());   // the report stays
@@ -1086,6 +1101,14 @@ private slots:
             QTest::mouseClick(chart->close_button(), Qt::LeftButton);
             QVERIFY(!chart->isVisible());
         }
+
+        // With the room, the chart stands beside the report window.
+        window_->resize(3 * display_x + display_width + chart_width, 2 * display_y + chart_height + 40);
+        command(cmd_price_yield_chart)->trigger();
+        ChartWindow* chart = window_->chart_window();
+        QTRY_COMPARE(chart->geometry(), QRect(2 * display_x + display_width, display_y, chart_width, chart_height));
+        QVERIFY(!chart->geometry().intersects(window_->display_window()->geometry()));
+        save_screenshot(window_.get(), QStringLiteral("main_window_chart_beside"));
     }
 
     // Same security after a calculation: Yes brings back every entry, No starts afresh.
