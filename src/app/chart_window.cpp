@@ -255,6 +255,13 @@ void ChartWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// Clicked or focused, the chart comes in front of the report window where the two overlap.
+void ChartWindow::focusInEvent(QFocusEvent* event)
+{
+    raise();
+    QWidget::focusInEvent(event);
+}
+
 // Below the caption and the summary line, inside the outer margin.
 QRectF ChartWindow::plot_area() const
 {

@@ -119,6 +119,13 @@ void DisplayWindow::resizeEvent(QResizeEvent*)
     arrange();
 }
 
+// Clicked or focused, the window comes in front of the chart where the two overlap.
+void DisplayWindow::focusInEvent(QFocusEvent* event)
+{
+    raise();
+    QWidget::focusInEvent(event);
+}
+
 void DisplayWindow::set_caption(const QString& caption)
 {
     caption_->setText(caption);

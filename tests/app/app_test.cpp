@@ -1076,6 +1076,19 @@ private slots:
             QVERIFY2(!all.contains(QLatin1String(r.must_not), Qt::CaseInsensitive), qPrintable(all));
             if (r.c == &bill) {
                 save_screenshot(window_.get(), QStringLiteral("main_window_chart_treasury_bill"));
+                // Where the two overlap, a click brings the report window in front, and back.
+                DisplayWindow* w = window_->display_window();
+                const QRect both = w->geometry() & chart->geometry();
+                QVERIFY(!both.isEmpty());
+                auto in_front = [&](QWidget* which) {
+                    QWidget* top = window_->centralWidget()->childAt(both.center());
+                    return top && (top == which || which->isAncestorOf(top));
+                };
+                QVERIFY(in_front(chart));
+                QTest::mouseClick(w->client(), Qt::LeftButton, {}, w->client()->mapFrom(window_->centralWidget(), both.center()));
+                QVERIFY(in_front(w));
+                QTest::mouseClick(chart, Qt::LeftButton, {}, chart->mapFrom(window_->centralWidget(), both.center()));
+                QVERIFY(in_front(chart));
                 // The tangent is stated as the price's change per basis point of the yield.
                 QVERIFY2(all.contains(QStringLiteral("Tangent: -") +
                                       QString::number(data.modified_duration * data.full_price / 1e4, 'f', 6)),
