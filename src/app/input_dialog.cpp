@@ -82,6 +82,8 @@ InputDialog::InputDialog(calc_state& s, notices& note, input_flags& flags,
     setWindowTitle(QStringLiteral("Security Inputs"));
     setFont(dialog_font(dialog_point_size));
     units_ = dialog_base_units(font());
+    radio_style_ = new small_indicator_style(style()->name());
+    radio_style_->setParent(this);
     create_controls();
     setFixedSize(dialog_rect(units_, 0, 0, 334, 214).size());
     initialize_input_dialog();
@@ -309,10 +311,6 @@ void InputDialog::add_radio(int id, const char* text)
 {
     // Plain radio buttons: the form checks them itself, so that a group can be left empty.
     auto* button = new QRadioButton(QString::fromLatin1(text), this);
-    if (!radio_style_) {
-        radio_style_ = new small_indicator_style(style()->name());
-        radio_style_->setParent(this);
-    }
     button->setStyle(radio_style_);
     button->setAutoExclusive(false);
     button->setObjectName(QStringLiteral("id_%1").arg(id));

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -1369,6 +1370,31 @@ private slots:
                 click(d, id_cancel);
             });
         }
+
+        // The boxes keep the template's rectangles, and what they hold fits: the longest
+        // label on one line, the four day count circles apart.
+        command(108)->trigger();
+        run_input([](InputDialog* d) {
+            const dialog_units u = dialog_base_units(d->font());
+            QCOMPARE(d->control(id_basis_group)->geometry(), dialog_rect(u, 2, 30, 64, 49));
+            QCOMPARE(d->control(id_prices_group)->geometry(), dialog_rect(u, 85, 33, 143, 108));
+            auto* label = static_cast<QLabel*>(d->control(id_annual_rate_label));
+            QCOMPARE(label->text(), QStringLiteral("Annual Interest Rate, e.g 7.625"));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(QString::number(label->width())));
+            int previous_bottom = -1000;
+            for (int id = id_basis_30_360; id <= id_basis_act_365; ++id) {
+                auto* button = static_cast<QRadioButton*>(d->control(id));
+                QStyleOptionButton option;
+                option.initFrom(button);
+                const QRect circle = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button)
+                                         .translated(button->pos());
+                QVERIFY2(circle.top() - previous_bottom >= 4, qPrintable(QString::number(circle.top() - previous_bottom)));
+                QVERIFY(d->control(id_basis_group)->geometry().contains(circle));
+                previous_bottom = circle.bottom();
+            }
+            click(d, id_cancel);
+        });
 
         // Solve For blanks the field it greys; the button groups stay exclusive.
         command(108)->trigger();
