@@ -55,7 +55,14 @@ price_yield_chart chart_data(const calc_state& s, int points) {
         if (std::isfinite(price)) chart.curve.push_back({yield, price});
     }
 
+    if (s.formula == 2) {
+        chart.yield_term = "Money market yield";
+        chart.price_term = "Price";
+    }
     chart.modified_duration = s.modified_duration;
+    // As the price volatility report shows one: not for money-market securities.
+    chart.own_duration = s.security_type != class_discount &&
+                         s.security_type != class_interest_at_maturity;
     if (chart.modified_duration == 0.0 && chart.full_price != 0.0) {
         const double h = 1e-5;
         const double slope = (price_at_yield(s, s.Y + h) - price_at_yield(s, s.Y - h)) / (2 * h);
