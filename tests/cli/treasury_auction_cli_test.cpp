@@ -210,8 +210,8 @@ TEST(TreasuryAuctionCli, ReportsNameTheFormula) {
                               "    Treasury's formula in 31 CFR Part 356,\n"),
               std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("  Total Present Value:       $  103.77983356\n"
-                              "  Price + Accrued Interest:  $  103.77983356\n"),
+    EXPECT_NE(result.out.find("  Total Present Value:                     $103.779834\n"
+                              "  Price + Accrued Interest:                $103.779834\n"),
               std::string::npos)
         << result.out;
 }
