@@ -7,6 +7,7 @@
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "core/driver.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -120,12 +121,6 @@ void stepped_flows(const calc_state& s, schedule& out) {
 
 }  // namespace
 
-double schedule_accrued_interest(const calc_state& s) {
-    if ((s.formula == 6 || s.formula == 7) && s.municipal_issue.month != 0 && s.E != 0)
-        return (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
-    return s.accrued_interest;
-}
-
 std::vector<cash_flow> cash_flows(const calc_state& s) {
     schedule out(s);
     switch (s.formula) {
@@ -186,5 +181,5 @@ void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_line(r, "  Total Present Value:       $%14.8f", total);
     append_line(r, "  Price + Accrued Interest:  $%14.8f",
-                s.dollar_price + schedule_accrued_interest(s));
+                s.dollar_price + price_accrued_interest(s));
 }
