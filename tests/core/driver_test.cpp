@@ -24,6 +24,9 @@ TEST(PriceDisplay, RoundOrTruncateToTheChosenDecimals) {
         {99.1235, 3, 0, 99.124},
         {99.5, 3, 1, 99.5},   // exact in decimal: truncation keeps it
         {99.5, 3, 0, 99.5},
+        // Stored a hair below its decimal value (1.00499999999999989...): truncation keeps
+        // the last digit only through its hundredth of a unit.
+        {1.005, 3, 1, 1.005}, {1.005, 3, 0, 1.005},
         {98.76543216, 7, 0, 98.7654322}, {98.76543216, 7, 1, 98.7654321},
         {100.2953312, 6, 0, 100.295331}, {100.1924644, 6, 0, 100.192464},
         // Beyond what a 32-bit scaled price holds.
