@@ -247,9 +247,9 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
             fail(11, id_next_coupon);
     }
 
-    // A next coupon on the last coupon date before settlement is the mark of a security
-    // in its final period; with a later final coupon it leaves the period before
-    // settlement without length, and the next coupon is what is wrong.
+    // A next coupon on the issue date, not after settlement, marks a security in its final
+    // period, whose final coupon is that date too. With a later final coupon the coupon
+    // period around settlement would have no length: the next coupon is what is wrong.
     if (error == 0 && final_shown) {
         date_stage(id_final_coupon, s.final_coupon_buffer, s.final_coupon);
         if (error == 0 && next_shown && s.final_coupon.julian < s.next_coupon.julian)
