@@ -243,7 +243,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
         form.rates.push_back(rate);
         form.dates.push_back(date);
     }
-    if (form.rates.size() > 10) return usage("at most 10 coupon steps");
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
     const bool has_price = given[field_slot_by_name("price")];

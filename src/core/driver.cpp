@@ -68,5 +68,17 @@ void price_display(calc_state& s) {
 }
 
 void accrued_display(calc_state& s) {
-    if (s.municipal_accrued != 0.0) s.accrued_interest = s.municipal_accrued;
+    // Decided by the re-basing, not by the value: settled on its dated date, a re-based
+    // security accrues a true zero. When the entered date is the re-based one, the
+    // ordinary figure already counts from it.
+    if (municipal_rebased(s) && s.municipal_issue.julian != s.issue.julian)
+        s.accrued_interest = s.municipal_accrued;
+}
+
+bool municipal_rebased(const calc_state& s) { return s.municipal_issue.month != 0; }
+
+double price_accrued_interest(const calc_state& s) {
+    if (municipal_rebased(s) && s.E != 0)
+        return (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
+    return s.accrued_interest;
 }

@@ -11,6 +11,7 @@
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "core/driver.h"
 #include "formulas/formula_table.h"
 #include "formulas/payment_times.h"
 #include "formulas/treasury_auction.h"
@@ -93,12 +94,6 @@ void stepped_flows(const calc_state& s, schedule& out) {
 }
 
 }  // namespace
-
-double schedule_accrued_interest(const calc_state& s) {
-    if ((s.formula == 6 || s.formula == 7) && s.municipal_issue.month != 0 && s.E != 0)
-        return (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
-    return s.accrued_interest;
-}
 
 std::vector<cash_flow> cash_flows(const calc_state& s) {
     schedule out(s);
@@ -260,7 +255,7 @@ void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
 
     double total = 0.0;
     for (const cash_flow& flow : flows) total += flow.present_value;
-    const double full_price = s.dollar_price + schedule_accrued_interest(s);
+    const double full_price = s.dollar_price + price_accrued_interest(s);
     append_text(r, " ");
     append_text(r, total_line("  Total Present Value:", fixed(total, layout.money_decimals),
                               table.line_width).c_str());

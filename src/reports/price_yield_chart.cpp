@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/driver.h"
 #include "formulas/formula_table.h"
 
 double price_yield_chart::tangent(double yield) const {
@@ -33,10 +34,7 @@ double price_at_yield(const calc_state& s, double yield) {
 price_yield_chart chart_data(const calc_state& s, int points) {
     price_yield_chart chart;
     chart.current = {s.Y, s.dollar_price};
-    const double accrued = s.municipal_accrued != 0.0 && s.E != 0
-                               ? (static_cast<double>(s.A) / s.E) * 100.0 * s.R / s.M
-                               : s.accrued_interest;
-    chart.full_price = s.dollar_price + accrued;
+    chart.full_price = s.dollar_price + price_accrued_interest(s);
 
     // The lowest yield at which the formulas still discount: above -M per year for
     // periodic compounding, above -1 over the time to maturity for simple interest.

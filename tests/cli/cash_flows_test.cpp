@@ -96,10 +96,10 @@ TEST(CashFlows, PresentValuesAddUpToTheFullPrice) {
                 auto repriced = std::make_unique<calc_state>(*s);
                 repriced->P = 0.0;
                 price_calc(*repriced);
-                EXPECT_NEAR(total, repriced->P + schedule_accrued_interest(*repriced), 1e-9)
+                EXPECT_NEAR(total, repriced->P + price_accrued_interest(*repriced), 1e-9)
                     << where;
                 // Against the price itself the gap is only that of the solved yield.
-                EXPECT_NEAR(total, s->dollar_price + schedule_accrued_interest(*s), 1e-8)
+                EXPECT_NEAR(total, s->dollar_price + price_accrued_interest(*s), 1e-8)
                     << where;
             }
         }
