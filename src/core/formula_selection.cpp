@@ -55,10 +55,14 @@ void periodic_type(calc_state& s) {
 }
 
 void maturity_based_dates(calc_state& s) {
-    s.issue = get_coupon_date(s, s.maturity, s.settle, -1);
-    const date_st d = next_coupon_period(s, s.issue, +1);
-    if (d.julian == s.settle.julian) s.issue = s.settle;
-    s.next_coupon = get_coupon_date(s, s.issue, s.settle, +1);
+    // The quasi-coupon dates around settlement on the schedule counted back from maturity,
+    // each taking its day from maturity: the last on or before settlement (settlement on a
+    // quasi-coupon date starts a new period) and the first after it. Stepping from the
+    // earlier date instead would take a February 28 for a month end and move the next date
+    // to the 31st of a schedule that pays on the 28th.
+    const int after_settlement = count_coupon_periods(s, s.settle, s.maturity, 1);
+    s.issue = coupon_date_before(s, s.maturity, after_settlement);
+    s.next_coupon = coupon_date_before(s, s.maturity, after_settlement - 1);
 }
 
 void municipal(calc_state& s) {

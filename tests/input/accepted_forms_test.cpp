@@ -352,7 +352,7 @@ TEST(AcceptedForms, PeriodicCouponsCalculateUnderActualActual) {
 // from maturity. Left out of the runs until the period counts and the re-based dates agree
 // with that schedule at month ends under 30/360 (settled a day before a 31st coupon date,
 // two coupons to come are counted as one).
-TEST(AcceptedForms, DISABLED_RebasedMunicipalCouponsCalculate) {
+TEST(AcceptedForms, RebasedMunicipalCouponsCalculate) {
     tally t;
     periodic_forms(t, 9, {id_basis_30_360}, {id_eom_follows});
     RecordProperty("outcomes", describe(t));
@@ -369,7 +369,7 @@ TEST(AcceptedForms, ZeroAndSteppedCouponsCalculate) {
 // The cash flows of the same forms: every payment after settlement, each date once. Left
 // out of the runs until the period counts agree with the coupon schedule at month ends
 // (a coupon day the month cuts short, such as 2/28 beside 2/29, counts one period too many).
-TEST(AcceptedForms, DISABLED_CashFlowsAfterSettlementEachDateOnce) {
+TEST(AcceptedForms, CashFlowsAfterSettlementEachDateOnce) {
     tally t;
     t.schedules = true;
     periodic_forms(t, 7, {id_basis_30_360, id_basis_act_act},
