@@ -12,14 +12,6 @@
 
 namespace {
 
-date_st make_date(int month, int day, int year) {
-    date_st d;
-    d.month = static_cast<std::int16_t>(month);
-    d.day = static_cast<std::int16_t>(day);
-    d.year = static_cast<std::int16_t>(year);
-    d.julian = julday(month, day, year);
-    return d;
-}
 
 struct case_row {
     const char* label;
@@ -120,9 +112,9 @@ void pipeline(benchmark::State& state, const case_row* c) {
     int formula = 0;
     for (auto _ : state) {
         calc_state s = input;
-        const unsigned long before = root_evaluation_count();
-        compute_control(s);
-        evaluations = root_evaluation_count() - before;
+        price_memo memo;
+        compute_control(s, memo);
+        evaluations = memo.evaluations;
         formula = s.formula;
         benchmark::DoNotOptimize(s.P);
     }
@@ -140,9 +132,9 @@ void yield_solve(benchmark::State& state, const case_row* c) {
     unsigned long evaluations = 0;
     for (auto _ : state) {
         solved.P = priced.dollar_price;
-        const unsigned long before = root_evaluation_count();
-        yield_value(solved);
-        evaluations = root_evaluation_count() - before;
+        price_memo memo;
+        yield_value(solved, memo);
+        evaluations = memo.evaluations;
         benchmark::DoNotOptimize(solved.Y);
     }
     state.counters["evals_per_solve"] = static_cast<double>(evaluations);

@@ -63,18 +63,20 @@ void pipeline_regular_bonds(benchmark::State& state) {
         return;
     }
     auto work = std::make_unique<calc_state>();
-    const unsigned long evaluations_before = root_evaluation_count();
+    unsigned long evaluations = 0;
     for (auto _ : state) {
         for (const calc_state& row : rows) {
             *work = row;
-            compute_control(*work);
+            price_memo memo;
+            compute_control(*work, memo);
+            evaluations += memo.evaluations;
             benchmark::DoNotOptimize(work->convexity_value);
         }
     }
     const auto items = state.iterations() * static_cast<std::int64_t>(rows.size());
     state.SetItemsProcessed(items);
     state.counters["evaluations"] =
-        static_cast<double>(root_evaluation_count() - evaluations_before) / items;
+        static_cast<double>(evaluations) / items;
 }
 BENCHMARK(pipeline_regular_bonds)->Name("pipeline/regular-bonds")->Unit(benchmark::kMillisecond);
 

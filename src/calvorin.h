@@ -36,6 +36,13 @@ enum security_class : int {
     class_stepped = 5,
 };
 
+// Price conventions of coupon securities: the street convention of the published method,
+// or the Treasury's auction formula (31 CFR Part 356, Appendix B) for Treasury notes and bonds.
+enum price_convention : int {
+    convention_street = 0,
+    convention_treasury_auction = 1,
+};
+
 // The calculation state: everything known about the one security being calculated.
 // Field names are those of the published method; integer widths are wider than the
 // original 16 bits so that spans of the whole date range (1900 to 2150) fit.
@@ -57,6 +64,7 @@ struct calc_state {
     int nc = 0;                // coupon steps
     int solve_for_price = 0;
     int solve_for_yield = 0;
+    int convention = convention_street;   // a choice of the command line, kept by the reset
 
     // Rates, prices and amounts.
     double R = 0.0;
@@ -84,31 +92,33 @@ struct calc_state {
     int NCF = 0;
     int NCL = 0;
 
-    // SSCM variables (days, or periods where the method says so).
-    int A = 0;
-    int A_municipal = 0;
-    int Ai[period_slots] = {};
-    int B = 0;
-    int DFC = 0;
-    int DFCi[period_slots] = {};
-    int DIM = 0;
-    int DLC = 0;
-    int DLCi[period_slots] = {};
-    int DLQ = 0;
-    int DSC = 0;
-    int DSCi[period_slots] = {};
-    int DSM = 0;
-    int DSR = 0;
-    int E = 0;
-    int LQL = 0;
-    int N = 0;
-    int Ni[period_slots] = {};
-    int NLFi[period_slots] = {};
-    int NLL = 0;
-    int NLLi[period_slots] = {};
-    int Nq = 0;
-    int Nqf = 0;
-    int Nql = 0;
+    // SSCM variables: day counts under the security's basis, period counts in coupon periods.
+    // A quasi period is a coupon period of the schedule inside an odd long first or last
+    // period; the arrays hold one entry per quasi period, in slots 1 on.
+    int A = 0;                      // accrued days: start of the coupon period to settlement
+    int A_municipal = 0;            // accrued days from a municipal dated date to settlement
+    int Ai[period_slots] = {};      // accrued days in each quasi period of a long period
+    int B = 0;                      // days in the year of a money-market security
+    int DFC = 0;                    // days of an odd short first period, issue to first coupon
+    int DFCi[period_slots] = {};    // days counted in each quasi period of a long first period
+    int DIM = 0;                    // days from issue to maturity
+    int DLC = 0;                    // days of an odd short last period, final coupon to maturity
+    int DLCi[period_slots] = {};    // days counted in each quasi period of a long last period
+    int DLQ = 0;                    // days counted in the last quasi period of a long last period
+    int DSC = 0;                    // days from settlement to the next (quasi-)coupon date
+    int DSCi[period_slots] = {};    // days from settlement to the end of each quasi period
+    int DSM = 0;                    // days from settlement to maturity
+    int DSR = 0;                    // days from settlement to redemption in the final period
+    int E = 0;                      // days in the (quasi-)coupon period that contains settlement
+    int LQL = 0;                    // normal length of that last quasi period
+    int N = 0;                      // regular coupons still to be paid
+    int Ni[period_slots] = {};      // coupons paid at each rate of a stepped coupon
+    int NLFi[period_slots] = {};    // normal length of each quasi period of a long first period
+    int NLL = 0;                    // normal length of the quasi period of a short last coupon
+    int NLLi[period_slots] = {};    // normal length of each quasi period of a long last period
+    int Nq = 0;                     // quasi periods from settlement to a zero's maturity
+    int Nqf = 0;                    // quasi periods after settlement's, up to the first coupon
+    int Nql = 0;                    // quasi periods of a long last period before its last
 
     // Results of the analytics.
     double current_yield = 0.0;
@@ -166,7 +176,7 @@ private:
     const char* text_;
 };
 
-[[noreturn]] void program_error(const char* error_text);
+[[noreturn]] inline void program_error(const char* error_text) { throw fatal_error(error_text); }
 
 // Message boxes, so that tests and the command line never block on a dialog.
 enum class notice_icon { hand, exclamation, question };

@@ -20,14 +20,7 @@ inline void PrintTo(const date_st& d, std::ostream* os) {
 
 namespace support {
 
-inline date_st make_date(int month, int day, int year) {
-    date_st d;
-    d.month = static_cast<std::int16_t>(month);
-    d.day = static_cast<std::int16_t>(day);
-    d.year = static_cast<std::int16_t>(year);
-    d.julian = julday(month, day, year);
-    return d;
-}
+using ::make_date;
 
 // "M/D/YYYY" to a date with its Julian number; the texts here are always well formed.
 inline date_st d(const char* text) {

@@ -61,7 +61,9 @@ QImage splash_picture()
     const int words_width = QFontMetrics(subtitle).horizontalAdvance(words);
     p.drawText((splash_width - words_width) / 2, 248, words);
 
-    const QFont small = card_font("Liberation Sans", 14, false);
+    // Black on the dark red as the rest of the card, but bold and large enough to read.
+    QFont small = card_font("Liberation Serif", 20, true);
+    small.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     p.setFont(small);
     const QString version = QStringLiteral("Version " CALVORIN_VERSION);
     const int version_width = QFontMetrics(small).horizontalAdvance(version);

@@ -3,7 +3,10 @@
 #include "app/chart_window.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolButton>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -62,8 +65,31 @@ bool crosses(const chart_plot& plot, const QRectF& box)
 
 }  // namespace
 
-const char* const legend_entries[4] = {"Clean price at yield", "Modified duration line",
-                                       "Convexity (gap)", "Current yield and price"};
+std::array<QString, 4> legend_entries(const price_yield_chart& data)
+{
+    const QString price = QString::fromLatin1(data.price_term);
+    const QString yield = QString::fromLatin1(data.yield_term).toLower();
+    if (data.own_duration)
+        return {price + QStringLiteral(" at ") + yield, QStringLiteral("Modified duration line"),
+                QStringLiteral("Convexity (gap)"), QStringLiteral("Calculated yield and price")};
+    return {price + QStringLiteral(" at ") + yield, QStringLiteral("Tangent at the calculated point"),
+            QStringLiteral("Gap to the tangent"), QStringLiteral("Calculated yield and price")};
+}
+
+QString chart_summary(const price_yield_chart& data)
+{
+    QString text = QStringLiteral("%1 %2%    %3 %4    ")
+                       .arg(QString::fromLatin1(data.yield_term))
+                       .arg(data.current.yield * 100.0, 0, 'f', 4)
+                       .arg(QString::fromLatin1(data.price_term))
+                       .arg(data.current.price, 0, 'f', 4);
+    if (data.own_duration)
+        return text + QStringLiteral("Modified duration %1").arg(data.modified_duration, 0, 'f', 4);
+    // No duration of its own: the tangent is the price's change per basis point of the
+    // plotted yield.
+    return text + QStringLiteral("Tangent: %1 per basis point")
+                      .arg(-data.modified_duration * data.full_price / 10000.0, 0, 'f', 6);
+}
 
 chart_axis choose_axis(double low, double high, int max_ticks)
 {
@@ -167,8 +193,8 @@ chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const Q
     out.current = out.frame.to_pixel(data.current.yield, data.current.price);
 
     double text_width = 0.0;
-    for (const char* e : legend_entries)
-        text_width = std::max<double>(text_width, labels.horizontalAdvance(QString::fromLatin1(e)));
+    for (const QString& e : legend_entries(data))
+        text_width = std::max<double>(text_width, labels.horizontalAdvance(e));
     const QSizeF legend(8 + legend_sample + 10 + text_width + 10, 4 * (line + 4) + 8);
     const QRectF corners[] = {
         QRectF(QPointF(plot.right() - 10 - legend.width(), plot.top() + 10), legend),
@@ -183,11 +209,19 @@ chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const Q
 }
 
 ChartWindow::ChartWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), label_font_(dialog_font(9)), title_font_(dialog_font(11))
+    : QWidget(parent), label_font_(dialog_font(9)), caption_font_(dialog_font(9))
 {
     setObjectName(QStringLiteral("price_yield_chart"));
-    title_font_.setBold(true);
+    caption_font_.setBold(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    close_ = new QToolButton(this);
+    close_->setObjectName(QStringLiteral("close"));
+    close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close_->setToolTip(QStringLiteral("Close (Esc)"));
+    close_->setAutoRaise(true);
+    close_->setFocusPolicy(Qt::NoFocus);
+    connect(close_, &QToolButton::clicked, this, &QWidget::hide);
     setMinimumSize(360, 260);
     resize(chart_width, chart_height);
     hide();
@@ -200,11 +234,39 @@ void ChartWindow::set_chart(price_yield_chart data, const QString& title)
     update();
 }
 
-// Below the two header lines, inside the outer margin.
+int ChartWindow::caption_height() const
+{
+    return QFontMetrics(caption_font_).height() + 6;
+}
+
+void ChartWindow::resizeEvent(QResizeEvent*)
+{
+    const int side = caption_height() - 2;
+    close_->setGeometry(width() - 2 - side - 1, 3, side, side - 2);
+}
+
+void ChartWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Clicked or focused, the chart comes in front of the report window where the two overlap.
+void ChartWindow::focusInEvent(QFocusEvent* event)
+{
+    raise();
+    QWidget::focusInEvent(event);
+}
+
+// Below the caption and the summary line, inside the outer margin.
 QRectF ChartWindow::plot_area() const
 {
-    const double header = QFontMetrics(title_font_).height() + QFontMetrics(label_font_).height() + 10;
-    return QRectF(rect()).adjusted(outer_margin, outer_margin + header, -outer_margin, -outer_margin);
+    const double header = caption_height() + QFontMetrics(label_font_).height() + 8;
+    return QRectF(rect()).adjusted(outer_margin, header + outer_margin / 2, -outer_margin, -outer_margin);
 }
 
 chart_plot ChartWindow::plot() const
@@ -216,26 +278,28 @@ void ChartWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics m(label_font_);
     const chart_plot plot = this->plot();
     const chart_frame& f = plot.frame;
     const QRectF& area = f.plot;
 
-    // Header: the security, then the point the chart is drawn around.
-    p.setPen(text_colour);
-    p.setFont(title_font_);
-    const QFontMetrics tm(title_font_);
-    p.drawText(QPointF(outer_margin, outer_margin + tm.ascent()), windowTitle());
+    // The frame and the caption bar, as the report window has them.
+    p.setPen(QColor(64, 64, 64));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect caption(2, 2, width() - 4, caption_height() - 2);
+    p.fillRect(caption, QColor(0, 0, 128));
+    p.setPen(Qt::white);
+    p.setFont(caption_font_);
+    p.drawText(caption.adjusted(4, 0, -caption.height() - 4, 0), Qt::AlignCenter,
+               QFontMetrics(caption_font_).elidedText(windowTitle(), Qt::ElideRight,
+                                                      caption.width() - 2 * caption.height()));
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The point the chart is drawn around, and what its line is.
     p.setFont(label_font_);
     p.setPen(QColor(80, 80, 80));
-    const QString summary =
-        QStringLiteral("Yield %1%    Clean price %2    Modified duration %3")
-            .arg(data_.current.yield * 100.0, 0, 'f', 4)
-            .arg(data_.current.price, 0, 'f', 4)
-            .arg(data_.modified_duration, 0, 'f', 4);
-    p.drawText(QPointF(outer_margin, outer_margin + tm.height() + 4 + m.ascent()),
-               m.elidedText(summary, Qt::ElideRight, int(width() - 2 * outer_margin)));
+    p.drawText(QPointF(outer_margin, caption_height() + 4 + m.ascent()),
+               m.elidedText(chart_summary(data_), Qt::ElideRight, int(width() - 2 * outer_margin)));
 
     // Grid at every tick, then the frame.
     p.setPen(QPen(grid_colour, 1));
@@ -298,11 +362,11 @@ void ChartWindow::paintEvent(QPaintEvent*)
                            y + (m.ascent() - m.descent()) / 2.0),
                    label);
     }
-    const QString x_title = QStringLiteral("Yield, percent");
+    const QString x_title = QString::fromLatin1(data_.yield_term) + QStringLiteral(", percent");
     p.drawText(QPointF(area.center().x() - m.horizontalAdvance(x_title) / 2.0,
                        area.bottom() + tick_length + 4 + m.height() + 4 + m.ascent()),
                x_title);
-    const QString y_title = QStringLiteral("Clean price, per 100 of par");
+    const QString y_title = QString::fromLatin1(data_.price_term) + QStringLiteral(", per 100 of par");
     p.save();
     p.translate(outer_margin + m.ascent(), area.center().y() + m.horizontalAdvance(y_title) / 2.0);
     p.rotate(-90);
@@ -322,6 +386,7 @@ void ChartWindow::paint_legend(QPainter& p, const chart_plot& plot) const
     p.setBrush(QColor(255, 255, 255, 235));
     p.drawRect(box);
 
+    const std::array<QString, 4> entries = legend_entries(data_);
     for (int i = 0; i < 4; ++i) {
         const double mid = box.top() + 4 + row * i + row / 2;
         const QPointF a(box.left() + 8, mid), b(box.left() + 8 + legend_sample, mid);
@@ -337,6 +402,6 @@ void ChartWindow::paint_legend(QPainter& p, const chart_plot& plot) const
         }
         p.setPen(text_colour);
         p.drawText(QPointF(b.x() + 10, mid + (m.ascent() - m.descent()) / 2.0),
-                   QString::fromLatin1(legend_entries[i]));
+                   entries[i]);
     }
 }

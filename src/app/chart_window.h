@@ -7,11 +7,13 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "reports/price_yield_chart.h"
 
 class QFontMetrics;
+class QToolButton;
 
 // One axis: the range it spans, widened to whole ticks, and the ticks themselves.
 struct chart_axis {
@@ -49,8 +51,11 @@ struct chart_plot {
     QRectF legend;       // a corner of the plot that nothing crosses; empty when none is free
 };
 
-// The legend's entries, in the order drawn: the curve, the line, the gap, the point.
-extern const char* const legend_entries[4];
+// The legend's entries, in the order drawn: the curve, the line, the gap, the point, in the
+// security's own terms; the line is the modified duration's only where the security has one.
+std::array<QString, 4> legend_entries(const price_yield_chart& data);
+// The line above the plot: the calculated yield and price, and what the line's slope is.
+QString chart_summary(const price_yield_chart& data);
 
 // Lays the chart out in `area`: margins for the tick labels and axis titles measured with
 // `labels`, as many ticks as fit without crowding, the price range covering both the curve
@@ -58,13 +63,17 @@ extern const char* const legend_entries[4];
 // where a falling curve leaves room).
 chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels);
 
+// A window inside the main window's client area, as the report window is: a caption bar
+// with the security's name and a close button, the chart below it. Escape closes it.
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ChartWindow(QWidget* parent);
 
-    // A new chart under the window title `title`.
+    // A new chart under the caption `title`.
     void set_chart(price_yield_chart data, const QString& title);
+    QToolButton* close_button() const { return close_; }
+    int caption_height() const;
     const price_yield_chart& data() const { return data_; }
     // The layout at the window's present size, exactly as painted.
     chart_plot plot() const;
@@ -72,6 +81,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QRectF plot_area() const;
@@ -79,9 +91,10 @@ private:
 
     price_yield_chart data_;
     QFont label_font_;
-    QFont title_font_;
+    QFont caption_font_;
+    QToolButton* close_;
 };
 
-// The window's size when first shown.
+// The window's size when it has the room.
 constexpr int chart_width = 660;
 constexpr int chart_height = 460;

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +11,8 @@
 #include <QScrollBar>
 
 #include "app/platform.h"
+
+#include <cstring>
 
 namespace {
 
@@ -70,18 +71,7 @@ DisplayWindow::DisplayWindow(const report_buffer& report, QWidget* parent)
         bar->setFocusPolicy(Qt::NoFocus);
         bar->setRange(0, 0);
     }
-    auto* corner = new QWidget(this);
-    corner->setFixedSize(vbar_->sizeHint().width(), hbar_->sizeHint().height());
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setSpacing(0);
-    grid->addWidget(caption_, 0, 0, 1, 2);
-    grid->addWidget(client_, 1, 0);
-    grid->addWidget(vbar_, 1, 1);
-    grid->addWidget(hbar_, 2, 0);
-    grid->addWidget(corner, 2, 1);
-    grid->setRowStretch(1, 1);
+    corner_ = new QWidget(this);
 
     connect(vbar_, &QScrollBar::actionTriggered, this, &DisplayWindow::vertical_action);
     connect(hbar_, &QScrollBar::actionTriggered, this, &DisplayWindow::horizontal_action);
@@ -96,10 +86,44 @@ DisplayWindow::DisplayWindow(const report_buffer& report, QWidget* parent)
     addAction(copy_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    // Creation: the font is measured once.
+    // Creation: the font is measured once. The character width is the font's own advance,
+    // rounded to whole pixels: every character is drawn in a cell of that width, so that a
+    // column scrolled by is exactly one cell.
     const QFontMetrics metrics(client_->font());
-    display_create(w_, metrics.averageCharWidth(), metrics.height(), metrics.leading());
+    const qreal advance = QFontMetricsF(client_->font()).horizontalAdvance(QLatin1Char('0'));
+    display_create(w_, qMax(1, qRound(advance)), metrics.height(), metrics.leading());
+    arrange();
     hide();
+}
+
+// The caption on top, the bars along the right and the bottom, and between them the client,
+// as many whole lines high as fit: no line is ever half hidden behind the bottom bar.
+void DisplayWindow::arrange()
+{
+    const QRect inside = rect().adjusted(display_frame, display_frame, -display_frame, -display_frame);
+    const int caption_height = caption_->sizeHint().height();
+    const int bar_width = vbar_->sizeHint().width();
+    const int bar_height = hbar_->sizeHint().height();
+    caption_->setGeometry(inside.left(), inside.top(), inside.width(), caption_height);
+    const int top = inside.top() + caption_height;
+    const int room = inside.bottom() + 1 - bar_height - top;
+    const int width = inside.width() - bar_width;
+    client_->setGeometry(inside.left(), top, width, qMax(0, room - room % qMax(1, w_.cyChar)));
+    vbar_->setGeometry(inside.left() + width, top, bar_width, room);
+    hbar_->setGeometry(inside.left(), top + room, width, bar_height);
+    corner_->setGeometry(inside.left() + width, top + room, bar_width, bar_height);
+}
+
+void DisplayWindow::resizeEvent(QResizeEvent*)
+{
+    arrange();
+}
+
+// Clicked or focused, the window comes in front of the chart where the two overlap.
+void DisplayWindow::focusInEvent(QFocusEvent* event)
+{
+    raise();
+    QWidget::focusInEvent(event);
 }
 
 void DisplayWindow::set_caption(const QString& caption)
@@ -214,6 +238,10 @@ void DisplayWindow::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(palette().light().color());
     p.drawRect(rect().adjusted(1, 1, -2, -2));
+    // Below the last whole line, down to the bar, the client's grey goes on.
+    const QRect below(client_->x(), client_->geometry().bottom() + 1, client_->width(),
+                      hbar_->y() - client_->geometry().bottom() - 1);
+    if (below.height() > 0) p.fillRect(below, light_grey);
 }
 
 bool DisplayWindow::eventFilter(QObject* watched, QEvent* event)
@@ -242,7 +270,15 @@ void DisplayWindow::paint_client(QPaintEvent* event)
     const paint_range lines =
         display_paint_range(w_, report_.line_count, strip.top(), strip.top() + strip.height());
     const int ascent = QFontMetrics(client_->font()).ascent();
-    for (int i = lines.first; i < lines.end; ++i)
-        p.drawText(display_line_x(w_), display_line_y(w_, i) + ascent,
-                   QString::fromLatin1(report_.display[i]));
+    // Character by character in cells of cxChar, the columns of the strip only.
+    const int first_column = qMax(0, (strip.left() - display_line_x(w_)) / w_.cxChar - 1);
+    const int end_column = (strip.right() + 1 - display_line_x(w_)) / w_.cxChar + 1;
+    for (int i = lines.first; i < lines.end; ++i) {
+        const char* line = report_.display[i];
+        const int length = static_cast<int>(std::strlen(line));
+        const int y = display_line_y(w_, i) + ascent;
+        for (int k = first_column; k < qMin(length, end_column); ++k)
+            if (line[k] != ' ')
+                p.drawText(display_line_x(w_) + k * w_.cxChar, y, QString(QLatin1Char(line[k])));
+    }
 }

@@ -37,9 +37,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void arrange();
     void paint_client(QPaintEvent* event);
     void vertical_action(int action);
     void horizontal_action(int action);
@@ -50,6 +53,7 @@ private:
     QWidget* client_;
     QScrollBar* vbar_;
     QScrollBar* hbar_;
+    QWidget* corner_;
     QAction* copy_;
 };
 
@@ -58,3 +62,4 @@ constexpr int display_x = 10;
 constexpr int display_y = 10;
 constexpr int display_width = 450;
 constexpr int display_height = 300;
+constexpr int display_frame = 2;   // the window's raised border

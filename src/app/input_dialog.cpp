@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -19,26 +21,38 @@
 #include "input/form_layout.h"
 #include "input/validation.h"
 
-namespace {
-
-// The button groups as ranges of ids; a click checks one and unchecks the rest of its range.
-struct radio_group {
-    int first, last;
-};
-const radio_group radio_groups[] = {
+const radio_group radio_groups[radio_group_count] = {
     {id_solve_price, id_solve_yield},   {id_basis_30_360, id_basis_act_365},
     {id_eom_follows, id_eom_doesnt_follow}, {id_decimals_3, id_decimals_7},
     {id_round, id_truncate},            {id_format_decimal, id_format_64ths},
     {id_coupons_1, id_coupons_12},
 };
 
+namespace {
+
 const char* const steps[10] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5",
                                "Step 6", "Step 7", "Step 8", "Step 9", "Step 10"};
 
-// The form's font: 9 points, where the template had Arial at 8. Qt's styles draw radio
-// indicators and group titles larger than the template's controls, and at 9 points the
-// boxes' fixed rectangles leave room for them and for their titles.
-constexpr int dialog_point_size = 9;
+// The form's font: 10 points, where the template had Arial at 8. Qt's styles draw group
+// titles above the frame and fields with wider margins than the template's controls; at 10
+// points the boxes' rectangles, which grow with the font, leave room for the titles, the
+// radio buttons stand apart and "Annual Interest Rate, e.g 7.625" keeps to one line.
+constexpr int dialog_point_size = 10;
+
+// Radio buttons with the template's small circles, so that four of them stand apart in the
+// height of the day count box; everything else as the application's style draws it.
+class small_indicator_style : public QProxyStyle {
+public:
+    explicit small_indicator_style(const QString& base) : QProxyStyle(QStyleFactory::create(base)) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+            return qMin(radio_indicator, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    static constexpr int radio_indicator = 12;
+};
 
 constexpr int field_length = buffer_size - 1;       // what a field's buffer holds
 constexpr int step_entry_length = step_row_size - 1;
@@ -68,6 +82,8 @@ InputDialog::InputDialog(calc_state& s, notices& note, input_flags& flags,
     setWindowTitle(QStringLiteral("Security Inputs"));
     setFont(dialog_font(dialog_point_size));
     units_ = dialog_base_units(font());
+    radio_style_ = new small_indicator_style(style()->name());
+    radio_style_->setParent(this);
     create_controls();
     setFixedSize(dialog_rect(units_, 0, 0, 334, 214).size());
     initialize_input_dialog();
@@ -191,6 +207,7 @@ void InputDialog::create_controls()
     arrange_across(id_format_group, {id_format_decimal, id_format_8ths, id_format_32nds,
                                      id_format_64ths});
     arrange_steps();
+    for (const radio_group& g : radio_groups) set_tab_stop(g.first, g.last);
 }
 
 // The area of a group box inside its frame and below its title, as the style draws them:
@@ -294,9 +311,11 @@ void InputDialog::add_radio(int id, const char* text)
 {
     // Plain radio buttons: the form checks them itself, so that a group can be left empty.
     auto* button = new QRadioButton(QString::fromLatin1(text), this);
+    button->setStyle(radio_style_);
     button->setAutoExclusive(false);
     button->setObjectName(QStringLiteral("id_%1").arg(id));
     connect(button, &QRadioButton::clicked, this, [this, id] { radio_clicked(id); });
+    button->installEventFilter(this);
     controls_[id] = button;
 }
 
@@ -486,6 +505,44 @@ void InputDialog::check_radio_button(int first, int last, int id)
     for (int other = first; other <= last; ++other)
         if (auto* button = qobject_cast<QRadioButton*>(control(other)))
             button->setChecked(other == id);
+    set_tab_stop(first, last);
+}
+
+// Each button group is one stop of the Tab key: its checked button, or its first when none
+// is checked. The other buttons are reached by the arrow keys or the mouse.
+void InputDialog::set_tab_stop(int first, int last)
+{
+    int stop = first;
+    for (int id = first; id <= last; ++id)
+        if (is_checked(id)) stop = id;
+    for (int id = first; id <= last; ++id)
+        if (QWidget* button = control(id))
+            button->setFocusPolicy(id == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// An arrow key on a button: the next (Down, Right) or previous (Up, Left) shown button of
+// its group takes the focus and is checked as a click checks it; from the last the arrows
+// go round to the first, never out of the group.
+bool InputDialog::arrow_in_group(int id, int key)
+{
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                  : 0;
+    if (step == 0) return false;
+    for (const radio_group& g : radio_groups) {
+        if (id < g.first || id > g.last) continue;
+        const int size = g.last - g.first + 1;
+        for (int k = 1; k < size; ++k) {
+            const int next = g.first + ((id - g.first + step * k) % size + size) % size;
+            QWidget* button = control(next);
+            if (!button || !button->isVisibleTo(this)) continue;
+            radio_clicked(next);
+            button->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return true;   // a group of one shown button: the focus stays
+    }
+    return false;
 }
 
 void InputDialog::radio_clicked(int id)
@@ -629,6 +686,12 @@ void InputDialog::done(int result)
 
 bool InputDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            for (const auto& [id, w] : controls_)
+                if (w == watched) return arrow_in_group(id, key->key());
+    }
     if (event->type() == QEvent::FocusOut && !closing_ &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == control(id_step_number)) {

@@ -14,6 +14,14 @@
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QStyle;
+
+// The button groups as ranges of ids; a click checks one and unchecks the rest of its range.
+struct radio_group {
+    int first, last;
+};
+constexpr int radio_group_count = 7;
+extern const radio_group radio_groups[radio_group_count];
 
 // The two flags of the coupon step lists; they live as long as the program, so that they
 // carry over from one opening of the form to the next.
@@ -59,6 +67,8 @@ private:
     void set_caption();
 
     void check_radio_button(int first, int last, int id);
+    void set_tab_stop(int first, int last);
+    bool arrow_in_group(int id, int key);
     void radio_clicked(int id);
     void solve_for(int id, bool blank);
     void set_text(int id, const char* text);
@@ -77,6 +87,7 @@ private:
     std::function<void(int)> exit_program_;
     std::map<int, QWidget*> controls_;
     dialog_units units_;
+    QStyle* radio_style_ = nullptr;   // the buttons' style, owned by the form
     bool closing_ = false;   // leaving a field while the form closes is not leaving it
 };
 

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "app/about_dialog.h"
 #include "app/artwork.h"
@@ -33,10 +35,45 @@ MainWindow::MainWindow(notices& note, app_hooks hooks)
     client->setPalette(plain);
     setCentralWidget(client);
     display_ = new DisplayWindow(*report_, client);
-    chart_ = new ChartWindow(this);   // a window of its own, hidden until asked for
+    chart_ = new ChartWindow(client);   // beside the report window, hidden until asked for
+    client->installEventFilter(this);
 
     createActions();
     createMenus();
+
+    // Never smaller than the whole menu bar and the report window; restored, room for the
+    // report window and the chart side by side, as far as the screen allows.
+    const QSize least(qMax(menuBar()->sizeHint().width(), 2 * display_x + display_width),
+                      menuBar()->sizeHint().height() + 2 * display_y + display_height);
+    setMinimumSize(least);
+    QSize wanted(3 * display_x + display_width + chart_width,
+                 menuBar()->sizeHint().height() + 2 * display_y + chart_cascade + chart_height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableSize() - QSize(16, 48));
+    resize(wanted.expandedTo(least));
+}
+
+// Beside the report window when the client area has the room, else over it a little lower
+// and to the right, as large as fits.
+QRect MainWindow::chart_place() const
+{
+    const QSize room = centralWidget()->size();
+    const int beside = 2 * display_x + display_width;
+    if (room.width() >= beside + chart_width + display_x &&
+        room.height() >= 2 * display_y + chart_height)
+        return QRect(beside, display_y, chart_width, chart_height);
+    const QPoint corner(display_x + chart_cascade, display_y + chart_cascade);
+    const QSize fits = QSize(chart_width, chart_height)
+                           .boundedTo(room - QSize(corner.x() + display_x, corner.y() + display_y))
+                           .expandedTo(chart_->minimumSize());
+    return QRect(corner, fits);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        chart_->setGeometry(chart_place());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 MainWindow::~MainWindow() = default;
@@ -178,9 +215,10 @@ void MainWindow::show_chart()
 {
     const calc_state& s = *state_;
     chart_->set_chart(chart_data(s, 121), QString::fromLatin1(s.security_name));
+    chart_->setGeometry(chart_place());
     chart_->show();
     chart_->raise();
-    chart_->activateWindow();
+    chart_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::print()

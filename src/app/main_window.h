@@ -34,6 +34,10 @@ enum command_id : int {
     cmd_price_yield_chart = 133,
 };
 
+// Where the client area is too narrow for the chart beside the report window, the chart
+// stands over it, this many pixels lower and to the right.
+constexpr int chart_cascade = 30;
+
 // How the window leaves the program and reaches the printer; tests replace both.
 struct app_hooks {
     std::function<void(int status)> exit_program;   // empty: end the event loop with status
@@ -52,7 +56,11 @@ public:
     calc_state& state() { return *state_; }
     const report_buffer& report() const { return *report_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QRect chart_place() const;
     void createActions();
     void createMenus();
     QAction* add_command(int id, const QString& text);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -54,11 +55,29 @@ static QMessageBox::Icon qt_icon(notice_icon icon)
     return QMessageBox::NoIcon;
 }
 
+int caption_width(const QString& caption)
+{
+    QFont title = QApplication::font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) + title_bar_allowance;
+}
+
+void fit_caption(QMessageBox& box)
+{
+    // A message box is as wide as its text; a row of the caption's width below everything
+    // widens it. The box lays itself out again when shown and keeps the row.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(caption_width(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void qt_notices::message_box(const std::string& text, const std::string& caption,
                              notice_icon icon)
 {
     QMessageBox box(qt_icon(icon), QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok);
+    fit_caption(box);
     box.exec();
 }
 
@@ -66,6 +85,7 @@ bool qt_notices::ask_yes_no(const std::string& text, const std::string& caption)
 {
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No);
+    fit_caption(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -24,6 +24,15 @@ QRect dialog_rect(const dialog_units& u, int x, int y, int width, int height);
 QFont dialog_font(int point_size);
 QFont report_font(int point_size);
 
+class QMessageBox;
+
+// The width a window needs for its whole caption in a title bar: the caption in the bold
+// application font, and room for the window menu and the title bar's buttons.
+constexpr int title_bar_allowance = 130;
+int caption_width(const QString& caption);
+// Widens a message box to show its whole caption.
+void fit_caption(QMessageBox& box);
+
 // Message boxes and the beep through Qt; every box has no owner window.
 class qt_notices : public notices {
 public:

@@ -19,16 +19,36 @@ namespace {
 
 constexpr int print_point_size = 10;
 
-bool run_print_dialog(QPrinter& printer, QWidget* owner)
-{
-    // No page range or selection: the whole report is printed.
-    QPrintDialog dialog(&printer, owner);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
-                      QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
-}
+// The report is always printed whole and in order. Qt's own dialog shows its page range
+// (and its reversed order) even without the option that asks for them, so they are taken
+// out each time it is shown.
+class whole_report_print_dialog : public QPrintDialog {
+public:
+    whole_report_print_dialog(QPrinter* printer, QWidget* owner) : QPrintDialog(printer, owner)
+    {
+        setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                   QAbstractPrintDialog::PrintShowPageSize);
+    }
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (!visible) return;
+        for (const char* name : {"gbPrintRange", "printRange", "from", "to", "pagesRadioButton",
+                                 "printCurrentPage", "printSelection", "reverse"})
+            for (QWidget* w : findChildren<QWidget*>(QLatin1String(name))) {
+                w->setEnabled(false);
+                w->hide();
+            }
+    }
+};
 
 }  // namespace
+
+bool run_print_dialog(QPrinter& printer, QWidget* owner)
+{
+    whole_report_print_dialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 PrintStatusDialog::PrintStatusDialog(const QString& document, QWidget* owner)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

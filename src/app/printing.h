@@ -35,6 +35,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Qt's print dialog offering what the print job honours: the printer, the copies and their
+// collation, never a page range or order. False when cancelled.
+bool run_print_dialog(QPrinter& printer, QWidget* owner);
+
 // Prints the combined report; 0 when printing failed or was cancelled from the status box,
 // non-zero when it was printed or the printer choice was cancelled.
 int PrintResults(QWidget* main_window, const calc_state& s, report_buffer& r,

@@ -54,6 +54,7 @@ const batch_column columns[] = {
     {"rounding", column_kind::choice, "rounding"},
     {"price_format", column_kind::choice, "price-format"},
     {"coupons", column_kind::choice, "coupons"},
+    {"convention", column_kind::choice, "convention"},
 };
 
 // ORDER RESULT: the output header, kept in step with the values append_result writes.
@@ -62,6 +63,16 @@ constexpr const char* result_header =
     "current_yield,annual_effective_yield,semi_equiv_yield,quarterly_equiv_yield,"
     "monthly_equiv_yield,continuous_equiv_yield,pvbp,yv8,yv32,macaulay_duration,"
     "modified_duration,convexity_value,error\n";
+
+// With a `convention` column in the input, the output names each row's convention after
+// `security` (empty for a row that did not calculate); without one it is as it always was.
+constexpr std::size_t convention_result_column = sizeof "row,security" - 1;
+
+bool has_convention_column(const std::vector<const batch_column*>& layout) {
+    return std::any_of(layout.begin(), layout.end(), [](const batch_column* c) {
+        return std::string_view(c->name) == "convention";
+    });
+}
 
 // A header or cell text fit for a message: at most 40 bytes, control bytes as \xNN.
 std::string shown(std::string_view text) {
@@ -157,7 +168,8 @@ std::string row_error(const calc_outcome& outcome) {
 }
 
 // Calculates one row and appends its result line; false when it did not calculate.
-bool append_result(std::string& out, std::uint64_t row, const calc_request& request) {
+bool append_result(std::string& out, std::uint64_t row, const calc_request& request,
+                   bool convention_column) {
     calc_state s;
     calc_outcome outcome;
     try {
@@ -171,6 +183,10 @@ bool append_result(std::string& out, std::uint64_t row, const calc_request& requ
     out.push_back(',');
     append_csv_field(out, s.security_name[0] ? std::string_view(s.security_name)
                                              : std::string_view(request.security));
+    if (convention_column) {
+        out.push_back(',');
+        if (outcome.kind == outcome_kind::ok) out.append(convention_names[s.convention]);
+    }
     if (outcome.kind != outcome_kind::ok) {
         out.append(",,,,,,,,,,,,,,,,,,,,,,");
         append_csv_field(out, row_error(outcome));
@@ -208,7 +224,8 @@ struct window {
 // Worker threads calculating the runs of one window at a time.
 class worker_pool {
 public:
-    worker_pool(unsigned jobs, const std::vector<const batch_column*>& layout) : layout_(layout) {
+    worker_pool(unsigned jobs, const std::vector<const batch_column*>& layout)
+        : layout_(layout), convention_column_(has_convention_column(layout)) {
         for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { work(); });
     }
     ~worker_pool() {
@@ -252,7 +269,8 @@ private:
                 out.clear();
                 const std::size_t last = std::min(w->block.records(), (run + 1) * run_rows);
                 for (std::size_t r = run * run_rows; r < last; ++r)
-                    if (!append_result(out, w->first_row + r, row_request(w->block, r, layout_)))
+                    if (!append_result(out, w->first_row + r, row_request(w->block, r, layout_),
+                                       convention_column_))
                         w->failed[run] = 1;
             }
             std::lock_guard lock(mutex_);
@@ -261,6 +279,7 @@ private:
     }
 
     const std::vector<const batch_column*>& layout_;
+    const bool convention_column_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
@@ -286,7 +305,9 @@ int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
         message = "cannot read the input";
         return batch_unreadable;
     }
-    if (!out(result_header, std::strlen(result_header))) {
+    std::string header = result_header;
+    if (has_convention_column(layout)) header.insert(convention_result_column, ",convention");
+    if (!out(header.data(), header.size())) {
         message = "cannot write the output";
         return batch_unreadable;
     }

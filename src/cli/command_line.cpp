@@ -95,6 +95,8 @@ int run_command_line(int argc, char** argv) {
         {"rounding", "round|truncate"},
         {"price-format", "decimal|8ths|32nds|64ths"},
         {"coupons", "1|2|3|4|6|12 (default 2)"},
+        {"convention", "street|treasury-auction (default street; the Treasury's auction "
+                       "formula for Treasury Coupon securities)"},
     };
     for (const auto& [name, help] : choice_help)
         app.add_option(std::string("--") + name, choices[name], help);

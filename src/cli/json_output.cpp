@@ -1,6 +1,7 @@
 // The calculation state as one JSON object, and errors as JSON.
 #include "cli/json_output.h"
 
+#include "formulas/formula_table.h"
 #include "reports/cash_flows.h"
 
 using nlohmann::json;
@@ -37,11 +38,12 @@ std::string field_name(int id) {
 }
 
 json state_json(const calc_state& s) {
-    const bool odd_long_first = s.formula == 9 || s.formula == 17 || s.formula == 19;
-    const int ai_used = odd_long_first ? s.NCF : s.formula == 13 ? s.NCL : 0;
+    auto reads = [&](std::uint32_t quantity) { return formula_reads(s, quantity); };
+    const bool odd_long_first = reads(reads_NCF);
+    const int ai_used = !reads(reads_Ai) ? 0 : odd_long_first ? s.NCF : s.NCL;
     const int first_used = odd_long_first ? s.NCF : 0;
-    const int last_used = s.formula >= 13 && s.formula <= 19 ? s.NCL : 0;
-    const int step_used = s.formula == 25 ? s.nc + 1 : 0;
+    const int last_used = reads(reads_NCL | reads_NLL) ? s.NCL : 0;   // a last_coupon schedule
+    const int step_used = reads(reads_Ni) ? s.nc + 1 : 0;
 
     json j;
     j["security_name"] = s.security_name;
@@ -61,7 +63,7 @@ json state_json(const calc_state& s) {
     j["DLCi"] = slots(s.DLCi, last_used);
     j["DLQ"] = s.DLQ;
     j["DSC"] = s.DSC;
-    j["DSCi"] = slots(s.DSCi, s.formula == 13 ? s.NCL : 0);
+    j["DSCi"] = slots(s.DSCi, reads(reads_DSCi) ? s.NCL : 0);
     j["DSM"] = s.DSM;
     j["DSR"] = s.DSR;
     j["E"] = s.E;
@@ -122,6 +124,8 @@ json state_json(const calc_state& s) {
                          {"present_value", flow.present_value}});
     }
     j["cash_flows"] = flows;
+    // Named only when it is not the street convention, so that street output stays as it was.
+    if (s.convention != convention_street) j["convention"] = convention_names[s.convention];
     return j;
 }
 

@@ -13,6 +13,7 @@
 #include "core/catalogue.h"
 #include "core/driver.h"
 #include "input/form_layout.h"
+#include "formulas/treasury_auction.h"
 #include "input/validation.h"
 
 const field_option field_options[11] = {
@@ -28,6 +29,8 @@ const field_option field_options[11] = {
     {"discount-rate", id_discount_rate, 10},
     {"rate", id_annual_rate, 10},
 };
+
+const char* const convention_names[2] = {"street", "treasury-auction"};   // ORDER CONVENTION
 
 namespace {
 
@@ -159,6 +162,12 @@ std::string calc_outcome::error_text() const {
     }
 }
 
+int find_convention(const std::string& text) {
+    for (int i = 0; i < static_cast<int>(std::size(convention_names)); ++i)
+        if (same_ignoring_case(text, convention_names[i])) return i;
+    return -1;
+}
+
 int find_security(const std::string& text) {
     const std::string wanted = lower(text);
     if (!wanted.empty() && std::all_of(wanted.begin(), wanted.end(), [](unsigned char c) {
@@ -193,7 +202,8 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     for (const auto& choice : request.choices) {
         const std::string& name = choice.first;
         const std::string& value = choice.second;
-        if (name == std::string_view("solve-for")) continue;
+        if (name == std::string_view("solve-for") || name == std::string_view("convention"))
+            continue;   // not inputs of the form
         auto option = std::find_if(choice_options().begin(), choice_options().end(),
                                    [&](const choice_option& o) {
                                        return std::string_view(name) == o.name;
@@ -233,7 +243,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
         form.rates.push_back(rate);
         form.dates.push_back(date);
     }
-    if (form.rates.size() > 10) return usage("at most 10 coupon steps");
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
     const bool has_price = given[field_slot_by_name("price")];
@@ -273,9 +282,20 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
 }
 
 calc_outcome run_request(const calc_request& request, calc_state& s) {
+    int convention = convention_street;
+    if (auto it = request.choices.find("convention"); it != request.choices.end()) {
+        convention = find_convention(it->second);
+        if (convention < 0) return usage("--convention: invalid value '" + it->second + "'");
+    }
     calc_outcome outcome = validate_request(request, s);
     if (outcome.kind != outcome_kind::ok) return outcome;
+    // The convention is not an input of the form: it is set on the validated state.
+    s.convention = convention;
     try {
+        if (convention == convention_treasury_auction) {
+            const std::string refusal = treasury_auction_refusal(s);
+            if (!refusal.empty()) return usage("--convention treasury-auction " + refusal);
+        }
         compute_control(s);
     } catch (const fatal_error& e) {
         outcome.kind = outcome_kind::fatal;

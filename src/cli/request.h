@@ -37,6 +37,13 @@ struct field_option {
 };
 extern const field_option field_options[11];
 
+// The names of the price conventions by `price_convention` (ORDER CONVENTION), as
+// --convention, the batch column and the JSON field write them.
+extern const char* const convention_names[2];
+
+// The price convention a name gives (case-insensitive), -1 for none.
+int find_convention(const std::string& text);
+
 // The security number for a menu item text, a catalogue name (case-insensitive) or a
 // number 0 to 21; -1 when there is none.
 int find_security(const std::string& text);

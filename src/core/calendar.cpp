@@ -1,5 +1,4 @@
-// Julian day numbers, leap years, day counts under the four bases, year lengths and
-// coupon period counts.
+// Julian day numbers, leap years, day counts under the four bases and year lengths.
 #include "core/calendar.h"
 
 #include <cmath>
@@ -54,14 +53,4 @@ int days_in_year(const calc_state& s) {
         return (feb29 >= s.settle.julian && feb29 <= s.maturity.julian) ? 366 : 365;
     }
     return 365;
-}
-
-int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole) {
-    const double periods = static_cast<double>(date2.day - date1.day) / s.E +
-                           (date2.month - date1.month) / (12.0 / s.M) +
-                           (date2.year - date1.year) * s.M;
-    if (!std::isfinite(periods) || std::fabs(periods) > 1e6) return 0;  // no period length
-    int whole_periods = static_cast<int>(periods);
-    if (whole == 1 && whole_periods < periods) ++whole_periods;
-    return whole_periods;
 }

@@ -1,5 +1,4 @@
-// Julian day numbers, leap years, day counts under the four bases, year lengths and
-// coupon period counts.
+// Julian day numbers, leap years, day counts under the four bases and year lengths.
 #pragma once
 #include "calvorin.h"
 
@@ -7,4 +6,13 @@ std::int32_t julday(int mm, int id, int iyyy);
 int leap_year(int year);
 int count_days(const calc_state& s, date_st date1, date_st date2);
 int days_in_year(const calc_state& s);
-int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole);
+
+// A date with its Julian day number filled in.
+inline date_st make_date(int month, int day, int year) {
+    date_st d;
+    d.month = static_cast<std::int16_t>(month);
+    d.day = static_cast<std::int16_t>(day);
+    d.year = static_cast<std::int16_t>(year);
+    d.julian = julday(month, day, year);
+    return d;
+}

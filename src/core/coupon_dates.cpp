@@ -1,5 +1,6 @@
 // Coupon date arithmetic: moving by a coupon period, the coupon day under the
-// end-of-month rule, stepping to a target date, checking a coupon date.
+// end-of-month rule, stepping to a target date, checking a coupon date, counting the
+// coupon dates between two dates.
 #include "core/coupon_dates.h"
 
 #include "core/calendar.h"
@@ -92,4 +93,33 @@ int valid_coupon_date(const calc_state& s, date_st date1, date_st date2) {
     }
     if (set_coupon_day(s, date2, date1) != date1.day) valid = 1;
     return valid;
+}
+
+date_st coupon_date_before(const calc_state& s, date_st reference, int k) {
+    // Months counted from January of year 0, so that the division rounds toward minus infinity.
+    const int months = reference.year * 12 + (reference.month - 1) - k * months_per_period(s);
+    const int year = months >= 0 ? months / 12 : -((11 - months) / 12);
+    date_st moved = reference;
+    moved.month = static_cast<std::int16_t>(months - year * 12 + 1);
+    moved.year = static_cast<std::int16_t>(year);
+    moved.day = static_cast<std::int16_t>(set_coupon_day(s, reference, moved));
+    moved.julian = julday(moved.month, moved.day, moved.year);
+    return moved;
+}
+
+int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole) {
+    // The schedule is the one that ends on date2: c(k) = coupon_date_before(date2, k). With
+    // whole = 1 the count is the number of its dates after date1 up to date2, that is the
+    // smallest k with c(k) on or before date1; with whole = 0 the whole periods between the
+    // two dates, the largest k with c(k) on or after date1. Counting dates rather than
+    // dividing a day difference by a period length keeps month ends exact (4/30 to 10/31 is
+    // one period, as is 2/28 to 8/31).
+    if (date1.julian == date2.julian) return 0;
+    // A backward span counts its whole periods, negative.
+    if (date1.julian > date2.julian) return -count_coupon_periods(s, date2, date1, 0);
+    const int months = (date2.year - date1.year) * 12 + (date2.month - date1.month);
+    const int k = months / months_per_period(s);  // c(k) lies in date1's month or after it
+    const bool on_or_before = coupon_date_before(s, date2, k).julian <= date1.julian;
+    if (whole == 1) return on_or_before ? k : k + 1;
+    return coupon_date_before(s, date2, k).julian >= date1.julian ? k : k - 1;
 }

@@ -1,5 +1,6 @@
 // Coupon date arithmetic: moving by a coupon period, the coupon day under the
-// end-of-month rule, stepping to a target date, checking a coupon date.
+// end-of-month rule, stepping to a target date, checking a coupon date, counting the
+// coupon dates between two dates.
 #pragma once
 #include "calvorin.h"
 
@@ -11,3 +12,10 @@ int valid_coupon_date(const calc_state& s, date_st date1, date_st date2);
 // The date one coupon period after (sign +1) or before (-1) `date`, its day taken from
 // `date` itself and its Julian number filled in.
 date_st next_coupon_period(const calc_state& s, date_st date, int sign);
+// The coupon date `k` periods before `reference` (after it for a negative k), its day taken
+// from the reference under the end-of-month rule, its Julian number filled in.
+date_st coupon_date_before(const calc_state& s, date_st reference, int k);
+// Coupon periods from date1 to date2 on the schedule that ends on date2: with whole = 1 the
+// number of its coupon dates after date1 up to date2 (a fraction of a period counts as one),
+// with whole = 0 the whole periods only.
+int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole);

@@ -6,18 +6,17 @@
 #include <cstdint>
 
 #include "core/formula_selection.h"
-#include "core/short_term_formulas.h"
 #include "core/sscm_variables.h"
-#include "formulas/closed_form_yield.h"
 #include "formulas/equivalent_yields.h"
-#include "formulas/periodic_price.h"
+#include "formulas/formula_table.h"
 #include "formulas/price_volatility.h"
-#include "formulas/stepped_coupon.h"
-#include "formulas/yield_solver.h"
-
-void program_error(const char* error_text) { throw fatal_error(error_text); }
 
 void compute_control(calc_state& s) {
+    price_memo memo;
+    compute_control(s, memo);
+}
+
+void prepare_security(calc_state& s) {
     switch (s.security_type) {
     case class_discount: s.formula = 2; break;
     case class_interest_at_maturity: s.formula = 4; break;
@@ -36,43 +35,20 @@ void compute_control(calc_state& s) {
         break;
     default: break;
     }
+}
 
+void compute_control(calc_state& s, price_memo& memo) {
+    prepare_security(s);
     // The pipeline, in this order; only the last steps apply the price conventions.
-    const price_memo_scope memo(s);
     variable_calc(s);
     price_calc(s);
-    yield_value(s);
+    yield_value(s, memo);
     equivalent_yields(s);
     pv_basis_point(s);
-    yield_value_pc(s);
+    yield_value_pc(s, memo);
     duration(s);
     price_display(s);
     accrued_display(s);
-}
-
-void price_calc(calc_state& s) {
-    if (s.P != 0.0) return;  // the price is an input
-    switch (s.formula) {
-    case 0: program_error("No price calculation formula assigned");
-    case 2: formula_2(s); break;
-    case 4: formula_4(s); break;
-    case 6: formula_6(s); break;
-    case 7: formula_7(s, s.Y); break;
-    case 8: formula_8(s, s.Y); break;
-    case 9: formula_9(s, s.Y); break;
-    case 11: formula_11(s, s.Y); break;
-    case 13: formula_13(s); break;
-    case 14: formula_14(s, s.Y); break;
-    case 15: formula_15(s, s.Y); break;
-    case 16: formula_16(s, s.Y); break;
-    case 17: formula_17(s, s.Y); break;
-    case 18: formula_18(s, s.Y); break;
-    case 19: formula_19(s, s.Y); break;
-    case 21: formula_21(s); break;
-    case 23: formula_23(s); break;
-    case 25: formula_25(s, s.Y); break;
-    default: program_error("Invalid price calculation formula assigned");
-    }
 }
 
 void price_display(calc_state& s) {
@@ -92,5 +68,17 @@ void price_display(calc_state& s) {
 }
 
 void accrued_display(calc_state& s) {
-    if (s.municipal_accrued != 0.0) s.accrued_interest = s.municipal_accrued;
+    // Decided by the re-basing, not by the value: settled on its dated date, a re-based
+    // security accrues a true zero. When the entered date is the re-based one, the
+    // ordinary figure already counts from it.
+    if (municipal_rebased(s) && s.municipal_issue.julian != s.issue.julian)
+        s.accrued_interest = s.municipal_accrued;
+}
+
+bool municipal_rebased(const calc_state& s) { return s.municipal_issue.month != 0; }
+
+double price_accrued_interest(const calc_state& s) {
+    if (municipal_rebased(s) && s.E != 0)
+        return (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
+    return s.accrued_interest;
 }

@@ -1,18 +1,19 @@
 // The SSCM variables: each computed only for the formulas that use it.
 #include "core/sscm_variables.h"
 
-#include <initializer_list>
-
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
 #include "core/formula_selection.h"
+#include "formulas/formula_table.h"
 
 namespace {
 
-bool uses(const calc_state& s, std::initializer_list<int> formulas) {
-    for (int f : formulas)
-        if (s.formula == f) return true;
-    return false;
+bool reads(const calc_state& s, std::uint32_t quantity) { return formula_reads(s, quantity); }
+
+// Settlement in the final period after an odd short last coupon date (formula 11): its
+// days are counted from the final coupon date.
+bool after_short_last_coupon(const calc_state& s) {
+    return first_period(s) == period_shape::none && last_period(s) == period_shape::odd_short;
 }
 
 int cd(const calc_state& s, date_st a, date_st b) { return count_days(s, a, b); }
@@ -43,8 +44,8 @@ int municipal_period(const calc_state& s) { return s.M > 0 ? 360 / s.M : 180; }
 }  // namespace
 
 void variable_calc(calc_state& s) {
-    if (uses(s, {9, 17, 19})) schedule_first_coupon(s);
-    if (uses(s, {13, 14, 15, 16, 17, 18, 19})) schedule_last_coupon(s);
+    if (reads(s, reads_NCF)) schedule_first_coupon(s);
+    if (reads(s, reads_NCL | reads_NLL)) schedule_last_coupon(s);
     // The order carries dependencies: E before every period count and before DSC; A, Ai and
     // DFCi before DSC; DIM before DSM; DLCi before DLQ and DSCi; NLLi before LQL; DSC, DLQ
     // and LQL before Nqf and Nql.
@@ -74,18 +75,20 @@ void variable_calc(calc_state& s) {
 }
 
 void variable_A(calc_state& s) {
-    if (uses(s, {4, 6, 7, 8, 14, 15, 16, 18, 25})) {
-        s.A = cd(s, s.issue, s.settle);
-        if (is_municipal(s) && s.municipal_issue.month != 0 &&
-            s.municipal_issue.julian != s.issue.julian)
-            s.A_municipal = cd(s, s.municipal_issue, s.settle);
-    } else if (s.formula == 11) {
+    if (!reads(s, reads_A)) return;
+    if (after_short_last_coupon(s)) {
         s.A = cd(s, s.final_coupon, s.settle);
+        return;
     }
+    s.A = cd(s, s.issue, s.settle);
+    if (is_municipal(s) && s.municipal_issue.month != 0 &&
+        s.municipal_issue.julian != s.issue.julian)
+        s.A_municipal = cd(s, s.municipal_issue, s.settle);
 }
 
 void variable_Ai(calc_state& s) {
-    if (uses(s, {9, 17, 19})) {
+    if (!reads(s, reads_Ai)) return;
+    if (reads(s, reads_NCF)) {
         auto clip = [&](const date_st& d) -> const date_st& {
             if (d.julian < s.issue.julian) return s.issue;
             if (d.julian > s.settle.julian) return s.settle;
@@ -93,7 +96,7 @@ void variable_Ai(calc_state& s) {
         };
         for (int i = 1; i <= s.NCF; ++i)
             s.Ai[i] = cd(s, clip(s.first_coupon[i]), clip(s.first_coupon[i + 1]));
-    } else if (s.formula == 13) {
+    } else {
         for (int i = 1; i <= s.NCL; ++i)
             s.Ai[i] = cd(s, earlier(s.last_coupon[i - 1], s.settle),
                          earlier(s.last_coupon[i], s.settle));
@@ -101,7 +104,7 @@ void variable_Ai(calc_state& s) {
 }
 
 void variable_B(calc_state& s) {
-    if (!uses(s, {2, 4})) return;
+    if (!reads(s, reads_B)) return;
     switch (s.day_count_basis) {
     case 1: case 3: s.B = 360; break;
     case 4: s.B = 365; break;
@@ -111,119 +114,134 @@ void variable_B(calc_state& s) {
 }
 
 void variable_E(calc_state& s) {
-    if (uses(s, {6, 7, 14, 15, 21, 23})) {
-        s.E = is_municipal(s) ? municipal_period(s) : cd(s, s.issue, s.next_coupon);
-    } else if (uses(s, {8, 16, 18})) {
+    if (!reads(s, reads_E)) return;
+    if (first_period(s) == period_shape::odd_short) {
         s.previous_coupon = get_coupon_date(s, s.next_coupon, s.settle, -1);
         s.E = cd(s, s.previous_coupon, s.next_coupon);
-    } else if (uses(s, {9, 17, 19})) {
+    } else if (first_period(s) == period_shape::odd_long) {
         const int k = first_after_settlement(s);
         s.E = cd(s, s.first_coupon[k - 1], s.first_coupon[k]);
-    } else if (uses(s, {11, 25})) {
+    } else if (after_short_last_coupon(s) || s.security_type == class_stepped) {
+        // The next coupon date is found again from the period's start.
         s.next_coupon = get_coupon_date(s, s.issue, s.settle, +1);
         s.E = cd(s, s.issue, s.next_coupon);
+    } else {
+        s.E = is_municipal(s) ? municipal_period(s) : cd(s, s.issue, s.next_coupon);
     }
 }
 
 void variable_DFC(calc_state& s) {
-    if (uses(s, {8, 16, 18})) s.DFC = cd(s, s.issue, s.next_coupon);
+    if (reads(s, reads_DFC)) s.DFC = cd(s, s.issue, s.next_coupon);
 }
 
 void variable_DFCi(calc_state& s) {
-    if (!uses(s, {9, 17, 19})) return;
+    if (!reads(s, reads_DFCi)) return;
     for (int i = 1; i <= s.NCF; ++i)
         s.DFCi[i] = cd(s, later(s.first_coupon[i], s.issue), s.first_coupon[i + 1]);
 }
 
 void variable_DIM(calc_state& s) {
-    if (s.formula == 4) s.DIM = cd(s, s.issue, s.maturity);
+    if (reads(s, reads_DIM)) s.DIM = cd(s, s.issue, s.maturity);
 }
 
 void variable_DLC(calc_state& s) {
-    if (uses(s, {11, 14, 16, 17})) s.DLC = cd(s, s.final_coupon, s.maturity);
+    if (reads(s, reads_DLC)) s.DLC = cd(s, s.final_coupon, s.maturity);
 }
 
 void variable_DLCi(calc_state& s) {
-    if (!uses(s, {13, 15, 18, 19})) return;
+    if (!reads(s, reads_DLCi)) return;
     for (int i = 1; i <= s.NCL; ++i)
         s.DLCi[i] = cd(s, s.last_coupon[i - 1], earlier(s.last_coupon[i], s.maturity));
 }
 
 void variable_DLQ(calc_state& s) {
-    if (uses(s, {15, 18, 19})) s.DLQ = s.DLCi[s.NCL];
+    if (reads(s, reads_DLQ)) s.DLQ = s.DLCi[s.NCL];
 }
 
 void variable_DSC(calc_state& s) {
-    if (uses(s, {7, 14, 15, 25})) {
-        s.DSC = s.E - s.A;
-    } else if (uses(s, {8, 16, 18, 23})) {
-        s.DSC = cd(s, s.settle, s.next_coupon);
-    } else if (uses(s, {9, 17, 19})) {
+    if (!reads(s, reads_DSC)) return;
+    switch (first_period(s)) {
+    case period_shape::regular: s.DSC = s.E - s.A; break;
+    case period_shape::odd_long: {
         const int k = last_not_after_settlement(s);
         s.DSC = s.DFCi[k] - s.Ai[k];
+        break;
+    }
+    default: s.DSC = cd(s, s.settle, s.next_coupon); break;   // odd short first, zero coupon
     }
 }
 
 void variable_DSCi(calc_state& s) {
-    if (s.formula != 13) return;
+    if (!reads(s, reads_DSCi)) return;
     for (int i = 1; i <= s.NCL; ++i) s.DSCi[i] = s.DLCi[i] - s.Ai[i];
 }
 
 void variable_DSM(calc_state& s) {
-    if (s.formula == 2) s.DSM = cd(s, s.settle, s.maturity);
-    else if (s.formula == 4) s.DSM = s.DIM - s.A;
+    if (!reads(s, reads_DSM)) return;
+    s.DSM = reads(s, reads_DIM) ? s.DIM - s.A : cd(s, s.settle, s.maturity);
 }
 
 void variable_DSR(calc_state& s) {
-    if (s.formula == 6) s.DSR = s.E - s.A;
-    else if (uses(s, {11, 21})) s.DSR = cd(s, s.settle, s.maturity);
+    if (!reads(s, reads_DSR)) return;
+    s.DSR = first_period(s) == period_shape::regular ? s.E - s.A : cd(s, s.settle, s.maturity);
 }
 
 void variable_N(calc_state& s) {
-    if (uses(s, {7, 8})) s.N = cp(s, s.settle, s.maturity, 1);
-    else if (s.formula == 9) s.N = cp(s, s.next_coupon, s.maturity, 1);
-    else if (uses(s, {14, 15, 16, 18})) s.N = cp(s, s.settle, s.final_coupon, 1);
-    else if (uses(s, {17, 19})) s.N = cp(s, s.next_coupon, s.final_coupon, 1);
+    if (!reads(s, reads_N)) return;
+    // The regular coupons from settlement (from the first coupon after a long first period)
+    // to maturity (to the final coupon date before an odd last period).
+    const date_st& from = first_period(s) == period_shape::odd_long ? s.next_coupon : s.settle;
+    const date_st& to = last_period(s) == period_shape::regular ? s.maturity : s.final_coupon;
+    s.N = cp(s, from, to, 1);
 }
 
 void variable_Ni(calc_state& s) {
-    if (s.formula != 25 || s.nc < 1) return;
-    s.Ni[1] = cp(s, s.settle, s.conversion_date[1], 1);
+    if (!reads(s, reads_Ni) || s.nc < 1) return;
+    // The coupon dates of each rate segment, counted on the schedule that ends at maturity
+    // (a step date such as 11/30 must not stand for a month-end schedule of its own): the
+    // dates after the segment's start up to maturity, less those after its end.
+    auto to_maturity = [&](const date_st& from) { return cp(s, from, s.maturity, 1); };
+    s.Ni[1] = to_maturity(s.settle) - to_maturity(s.conversion_date[1]);
     for (int i = 2; i <= s.nc; ++i)
-        s.Ni[i] = cp(s, s.conversion_date[i - 1], s.conversion_date[i], 1);
-    s.Ni[s.nc + 1] = cp(s, s.conversion_date[s.nc], s.maturity, 1);
+        s.Ni[i] = to_maturity(s.conversion_date[i - 1]) - to_maturity(s.conversion_date[i]);
+    s.Ni[s.nc + 1] = to_maturity(s.conversion_date[s.nc]);
 }
 
 void variable_NLFi(calc_state& s) {
-    if (!uses(s, {9, 17, 19})) return;
+    if (!reads(s, reads_NCF)) return;
     for (int i = 1; i <= s.NCF; ++i) s.NLFi[i] = cd(s, s.first_coupon[i], s.first_coupon[i + 1]);
 }
 
 void variable_NLL(calc_state& s) {
-    if (uses(s, {14, 16, 17})) s.NLL = cd(s, s.final_coupon, s.last_coupon[s.NCL]);
+    if (reads(s, reads_NLL)) s.NLL = cd(s, s.final_coupon, s.last_coupon[s.NCL]);
 }
 
 void variable_NLLi(calc_state& s) {
-    if (!uses(s, {13, 15, 18, 19})) return;
+    if (!reads(s, reads_NCL)) return;
     for (int i = 1; i <= s.NCL; ++i) s.NLLi[i] = cd(s, s.last_coupon[i - 1], s.last_coupon[i]);
 }
 
 void variable_LQL(calc_state& s) {
-    if (uses(s, {15, 18, 19})) s.LQL = s.NLLi[s.NCL];
+    if (reads(s, reads_LQL)) s.LQL = s.NLLi[s.NCL];
 }
 
 void variable_Nq(calc_state& s) {
-    if (s.formula == 23) s.Nq = cp(s, s.settle, s.maturity, 1);
+    if (reads(s, reads_Nq)) s.Nq = cp(s, s.settle, s.maturity, 1);
 }
 
 void variable_Nqf(calc_state& s) {
-    if (!uses(s, {9, 17, 19})) return;
-    s.Nqf = cp(s, s.settle, s.next_coupon, 0);
-    if (s.DSC == s.E) --s.Nqf;
+    if (!reads(s, reads_NCF)) return;
+    // The quasi-coupon dates of the long first period after settlement and before the first
+    // coupon: the whole periods from settlement to the first coupon, less the one that
+    // settlement starts when it falls on a quasi-coupon date.
+    s.Nqf = 0;
+    for (int i = 1; i <= s.NCF && i < period_slots; ++i)
+        if (s.first_coupon[i].julian > s.settle.julian) ++s.Nqf;
 }
 
 void variable_Nql(calc_state& s) {
-    if (!uses(s, {15, 18, 19})) return;
-    s.Nql = cp(s, s.final_coupon, s.maturity, 0);
-    if (s.DLQ == s.LQL) --s.Nql;
+    if (!reads(s, reads_Nql)) return;
+    // The quasi-coupon periods of the long last period before the one that maturity ends:
+    // final_coupon = lc[0] < ... < lc[NCL-1] < maturity <= lc[NCL].
+    s.Nql = s.NCL - 1;
 }

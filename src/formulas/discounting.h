@@ -15,11 +15,6 @@ inline bool discountable(const calc_state& s, double yield) {
     return 1.0 + yield / s.M > 0.0;
 }
 
-// Discounts one unit over `periods` coupon periods at the trial yield.
-inline double discount(const calc_state& s, double yield, double periods) {
-    return 1.0 / std::pow(1.0 + yield / s.M, periods);
-}
-
 // Discount factors at one trial yield, from the logarithm of one period's growth, so that
 // each factor is one exponential and a run of coupons one closed-form sum instead of a power
 // per payment. Agrees with the power-per-payment form to far better than 1e-12 relative.

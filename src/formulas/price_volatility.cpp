@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/driver.h"
-#include "formulas/yield_solver.h"
+#include "formulas/formula_table.h"
+#include "formulas/treasury_auction.h"
 
 void pv_basis_point(calc_state& s) {
     const double save_price = s.P;
@@ -21,19 +21,24 @@ void pv_basis_point(calc_state& s) {
     s.DR = save_discount_rate;
 }
 
-void yield_value_pc(calc_state& s) {
+void yield_value_pc(calc_state& s, price_memo& memo) {
     const double save_price = s.P;
     const double save_yield = s.Y;
     const double save_discount_rate = s.DR;
     s.P = save_price + 0.125;
-    yield_value(s);
+    yield_value(s, memo);
     s.yv8 = (save_yield - s.Y) * 100.0;
     s.P = save_price + 0.03125;
-    yield_value(s);
+    yield_value(s, memo);
     s.yv32 = (save_yield - s.Y) * 100.0;
     s.P = save_price;
     s.Y = save_yield;
     s.DR = save_discount_rate;
+}
+
+void yield_value_pc(calc_state& s) {
+    price_memo memo;
+    yield_value_pc(s, memo);
 }
 
 namespace {
@@ -80,12 +85,14 @@ void moment_sums(const calc_state& s, double i, double f, const growth_powers& g
 }
 
 // Closed-form measures of a regular periodic security at periodic yield i: the moments
-// of the payment times (a coupon c per period, par at the last), Macaulay and modified
-// duration from the first, convexity from the first two.
+// of the payment times (a coupon c per period, the redemption value r at the last, both
+// per unit of par), Macaulay and modified duration from the first, convexity from the
+// first two. They are the derivatives of formula 7's full price.
 void closed_form_measures(calc_state& s, double i) {
     const int N = s.N;
     const double f = static_cast<double>(s.A) / s.E;
     const double c = s.R / s.M;
+    const double r = s.RV / 100.0;
     // The three powers from one logarithm of the growth factor.
     const double log_growth = std::log1p(i);
     const double to_f = std::exp(f * log_growth);
@@ -96,16 +103,16 @@ void closed_form_measures(calc_state& s, double i) {
     // Where the sums were taken term by term, the moments are taken the same way: the
     // recurrence's quotient with both parts multiplied by i / (1 + i)^(N - f), free of i.
     const double v_last = 1.0 / g.to_N_less_f;
-    const double pv_total = c * Sm[0] + v_last;
+    const double pv_total = c * Sm[0] + r * v_last;
     const bool recurrence = std::fabs(i) * N >= recurrence_threshold;
     double time_m = 1.0;   // (N - f)^m
     for (int m = 1; m <= 4; ++m) {
         time_m *= N - f;
         if (recurrence)
-            s.duration_vector[m] = (time_m + g.to_N_less_f * Sm[m] * c) * i /
-                                   ((g.to_N - 1.0) * c + i);
+            s.duration_vector[m] = (r * time_m + g.to_N_less_f * Sm[m] * c) * i /
+                                   ((g.to_N - 1.0) * c + r * i);
         else
-            s.duration_vector[m] = (c * Sm[m] + time_m * v_last) / pv_total;
+            s.duration_vector[m] = (c * Sm[m] + r * time_m * v_last) / pv_total;
     }
     s.macaulay_duration = s.duration_vector[1] / s.M;
     s.modified_duration = s.macaulay_duration / (1.0 + s.Y / s.M);
@@ -115,6 +122,10 @@ void closed_form_measures(calc_state& s, double i) {
 }  // namespace
 
 void duration(calc_state& s) {
+    if (uses_treasury_auction(s)) {   // from the derivatives of the auction formula's price
+        treasury_auction_measures(s);
+        return;
+    }
     const double save_price = s.P;
     const double save_yield = s.Y;
     // Under formula 7 the closed-form measures below replace the re-priced ones, which are

@@ -1,8 +1,10 @@
 // Price value of a basis point, yield values of 1/8 and 1/32, durations and convexity.
 #pragma once
 #include "calvorin.h"
+#include "formulas/yield_solver.h"
 
 void pv_basis_point(calc_state& s);
+void yield_value_pc(calc_state& s, price_memo& memo);
 void yield_value_pc(calc_state& s);
 void duration(calc_state& s);
 void convexity(calc_state& s, double adj_yield);

@@ -1,60 +1,16 @@
-// The yield step: closed-form yield twins, or bracketing and Brent's method on a root function.
+// The iterative yield: bracketing and Brent's method on a root function.
 #include "formulas/yield_solver.h"
 
 #include <cmath>
 
-#include "core/short_term_formulas.h"
-#include "formulas/closed_form_yield.h"
-#include "formulas/periodic_price.h"
-#include "formulas/stepped_coupon.h"
-
-void yield_value(calc_state& s) {
-    s.target_price = s.P;
-    switch (s.formula) {
-    case 0: program_error("No price calculation formula assigned");
-    case 2: formula_1(s); break;
-    case 4: formula_3(s); break;
-    case 6: formula_5(s); break;
-    case 7: yield_calc(s, formula_7); break;
-    case 8: yield_calc(s, formula_8); break;
-    case 9: yield_calc(s, formula_9); break;
-    case 11: formula_10(s); break;
-    case 13: formula_12(s); break;
-    case 14: yield_calc(s, formula_14); break;
-    case 15: yield_calc(s, formula_15); break;
-    case 16: yield_calc(s, formula_16); break;
-    case 17: yield_calc(s, formula_17); break;
-    case 18: yield_calc(s, formula_18); break;
-    case 19: yield_calc(s, formula_19); break;
-    case 21: formula_20(s); break;
-    case 23: formula_22(s); break;
-    case 25: yield_calc(s, formula_25); break;
-    default: program_error("Invalid price calculation formula assigned");
-    }
-}
 
 namespace {
-
-// Root-function evaluations made by this thread's solver, for measurement only.
-thread_local unsigned long evaluations = 0;
-
-// Prices remembered for one state and one root function during a calculation.
-struct price_memo {
-    static constexpr int size = 8;
-    const calc_state* owner = nullptr;
-    root_function func = nullptr;
-    int next = 0;
-    int used = 0;
-    double yield[size] = {};
-    double price[size] = {};
-};
-thread_local price_memo memo;
 
 // Evaluates the root function; with `remember`, a price already found at this yield during
 // the calculation is taken again, and a new one kept. Only the bracketing's yields and the
 // ends it hands on recur, so only those are looked up.
-double evaluate(calc_state& s, root_function func, double yield, bool remember = false) {
-    remember = remember && memo.owner == &s;
+double evaluate(calc_state& s, root_function func, double yield, price_memo& memo,
+                bool remember = false) {
     if (remember) {
         if (memo.func != func) {
             memo.func = func;
@@ -69,7 +25,7 @@ double evaluate(calc_state& s, root_function func, double yield, bool remember =
             }
         }
     }
-    ++evaluations;
+    ++memo.evaluations;
     const double difference = func(s, yield);
     if (remember) {
         memo.yield[memo.next] = yield;
@@ -82,24 +38,15 @@ double evaluate(calc_state& s, root_function func, double yield, bool remember =
 
 }  // namespace
 
-unsigned long root_evaluation_count() { return evaluations; }
-
-price_memo_scope::price_memo_scope(const calc_state& s) {
-    memo = price_memo{};
-    memo.owner = &s;
-}
-
-price_memo_scope::~price_memo_scope() { memo = price_memo{}; }
-
 // Brackets the yield from 4 % and 7 %, then refines it to 1e-12 with Brent's method.
-void yield_calc(calc_state& s, root_function funcd) {
+void yield_calc(calc_state& s, root_function funcd, price_memo& memo) {
     double x1 = 0.04;
     double x2 = 0.07;
     const double tol = 1e-12;
     s.target_price = s.P;
-    const int test = wqzbrac(s, funcd, x1, x2);
+    const int test = wqzbrac(s, funcd, x1, x2, memo);
     if (test == 0) program_error("Unable to bracket estimated yield in yield_calc()");
-    s.Y = wqzbrent(s, funcd, x1, x2, tol);
+    s.Y = wqzbrent(s, funcd, x1, x2, tol, memo);
     // The last evaluation left its own price in P, within the solver's tolerance of the
     // price matched; the price stays the one matched, which for a typed target price is the
     // user's (at extreme yields the two can differ in the shown decimals).
@@ -109,20 +56,20 @@ void yield_calc(calc_state& s, root_function funcd) {
 // Widens [x1, x2] geometrically, each time at the end whose difference is smaller in size
 // (the upper end when they are equal), until the root function changes sign; 50 tries. The
 // range of the last widening is not tested again.
-int wqzbrac(calc_state& s, root_function func, double& x1, double& x2) {
+int wqzbrac(calc_state& s, root_function func, double& x1, double& x2, price_memo& memo) {
     const double factor = 1.6;
     const int tries = 50;
     if (x1 == x2) program_error("Bad initial range in WQZBRAC()");
-    double f1 = evaluate(s, func, x1, true);
-    double f2 = evaluate(s, func, x2, true);
+    double f1 = evaluate(s, func, x1, memo, true);
+    double f2 = evaluate(s, func, x2, memo, true);
     for (int j = 1; j <= tries; ++j) {
         if (f1 * f2 < 0.0) return 1;
         if (std::fabs(f1) < std::fabs(f2)) {
             x1 += factor * (x1 - x2);
-            f1 = evaluate(s, func, x1, true);
+            f1 = evaluate(s, func, x1, memo, true);
         } else {
             x2 += factor * (x2 - x1);
-            f2 = evaluate(s, func, x2, true);
+            f2 = evaluate(s, func, x2, memo, true);
         }
     }
     return 0;
@@ -130,12 +77,13 @@ int wqzbrac(calc_state& s, root_function func, double& x1, double& x2) {
 
 // Brent's method: inverse quadratic interpolation safeguarded by bisection, on a range
 // whose ends bracket a root; at most 100 iterations.
-double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol) {
+double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol,
+                price_memo& memo) {
     const int max_iterations = 100;
     const double relative = 6e-12;
     double a = x1, b = x2, c = x2, d = 0.0, e = 0.0;
-    double fa = evaluate(s, func, a, true);
-    double fb = evaluate(s, func, b, true);
+    double fa = evaluate(s, func, a, memo, true);
+    double fb = evaluate(s, func, b, memo, true);
     if (fa * fb > 0.0) program_error("Root must be bracketed in WQZBRENT");
     double fc = fb;
     for (int iter = 1; iter <= max_iterations; ++iter) {
@@ -188,7 +136,22 @@ double wqzbrent(calc_state& s, root_function func, double x1, double x2, double 
             b += d;
         else
             b += (xm > 0.0 ? std::fabs(tol1) : -std::fabs(tol1));
-        fb = evaluate(s, func, b);
+        fb = evaluate(s, func, b, memo);
     }
     program_error("Maximum number of iterations exceeded in WQZBRENT");
+}
+
+void yield_calc(calc_state& s, root_function funcd) {
+    price_memo memo;
+    yield_calc(s, funcd, memo);
+}
+
+int wqzbrac(calc_state& s, root_function func, double& x1, double& x2) {
+    price_memo memo;
+    return wqzbrac(s, func, x1, x2, memo);
+}
+
+double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol) {
+    price_memo memo;
+    return wqzbrent(s, func, x1, x2, tol, memo);
 }

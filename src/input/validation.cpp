@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "core/short_term_formulas.h"
+#include "core/sscm_variables.h"
 #include "core/state.h"
 #include "input/date_entry.h"
 
@@ -79,6 +82,17 @@ int checked_of(const form_model& form, int first, int last) {
     for (int id = first; id <= last; ++id)
         if (form.is_checked(id)) return id;
     return 0;
+}
+
+// Whether a discount security keeps a price above zero at its discount rate: the price the
+// calculation will give, from the same day counts.
+bool discount_leaves_a_price(const calc_state& s) {
+    auto bill = std::make_unique<calc_state>(s);
+    bill->formula = 2;
+    variable_B(*bill);
+    variable_DSM(*bill);
+    formula_2(*bill);
+    return bill->P > 0.0;
 }
 
 }  // namespace
@@ -224,17 +238,26 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
             fail(10, id_settlement);
     }
 
+    // The coupon paid on the settlement date belongs to the seller: the next coupon comes
+    // after settlement.
     if (error == 0 && next_shown) {
         date_stage(id_next_coupon, s.next_coupon_buffer, s.next_coupon);
-        if (error == 0 && settle_shown && issue_shown && s.next_coupon.julian < s.settle.julian &&
-            s.next_coupon.julian != s.issue.julian)
+        if (error == 0 && settle_shown && issue_shown &&
+            s.next_coupon.julian <= s.settle.julian && s.next_coupon.julian != s.issue.julian)
             fail(11, id_next_coupon);
     }
 
+    // A next coupon on the issue date, not after settlement, marks a security in its final
+    // period, whose final coupon is that date too. With a later final coupon the coupon
+    // period around settlement would have no length: the next coupon is what is wrong.
     if (error == 0 && final_shown) {
         date_stage(id_final_coupon, s.final_coupon_buffer, s.final_coupon);
         if (error == 0 && next_shown && s.final_coupon.julian < s.next_coupon.julian)
             fail(12, id_final_coupon);
+        else if (error == 0 && next_shown && settle_shown && issue_shown &&
+                 s.next_coupon.julian <= s.settle.julian &&
+                 s.final_coupon.julian > s.next_coupon.julian)
+            fail(11, id_next_coupon);
     }
 
     if (error == 0 && form.is_shown(id_maturity)) {
@@ -259,6 +282,12 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
                 fail(16, id_maturity);
         }
     }
+
+    // The discount rate once the days to maturity are known: it must leave a price.
+    if (error == 0 && s.security_type == class_discount && s.P == 0.0 && s.DR > 0.0 &&
+        s.day_count_basis != 0 && s.maturity.julian > s.settle.julian &&
+        !discount_leaves_a_price(s))
+        fail(4, id_discount_rate);
 
     const bool steps_shown = form.is_shown(id_steps_group);
     if (error == 0 && steps_shown) {
@@ -293,6 +322,10 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
             else if (date.julian >= s.maturity.julian || date.julian <= s.settle.julian)
                 fail(19, id_step_dates);
             else if (valid_coupon_date(s, date, s.maturity) != 0)
+                fail(20, id_step_dates);
+            // Each step starts a later rate segment: a date not after the one before it
+            // is not a coupon date of that segment.
+            else if (k > 1 && date.julian <= s.conversion_date[k - 1].julian)
                 fail(20, id_step_dates);
         }
     }

@@ -2,36 +2,33 @@
 // exactly as the security's own price formula discounts it, and their report.
 #include "reports/cash_flows.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "core/driver.h"
+#include "formulas/formula_table.h"
+#include "formulas/payment_times.h"
+#include "formulas/treasury_auction.h"
 #include "reports/report_buffer.h"
 
 namespace {
-
-// The coupon date `k` periods before `reference`, its day taken from the reference.
-date_st periods_before(const calc_state& s, date_st reference, int k) {
-    const int months_per_period = s.M > 0 ? 12 / s.M : 12;
-    int month = reference.month - 1 - k * months_per_period;
-    int year = reference.year + (month >= 0 ? month / 12 : -((11 - month) / 12));
-    month = ((month % 12) + 12) % 12 + 1;
-    date_st moved = reference;
-    moved.month = static_cast<std::int16_t>(month);
-    moved.year = static_cast<std::int16_t>(year);
-    moved.day = static_cast<std::int16_t>(set_coupon_day(s, reference, moved));
-    moved.julian = julday(moved.month, moved.day, moved.year);
-    return moved;
-}
 
 class schedule {
 public:
     explicit schedule(const calc_state& s) : s_(s) {}
 
-    // A payment discounted periodically at the yield over `periods`.
+    // A payment discounted periodically at the yield over `periods` (under the auction
+    // formula, the period in which settlement falls at simple interest).
     void periodic(date_st date, double periods, double amount) {
-        add(date, periods, amount, 1.0 / std::pow(1.0 + s_.Y / s_.M, periods));
+        add(date, periods, amount,
+            uses_treasury_auction(s_) ? treasury_auction_factor(s_, periods)
+                                      : 1.0 / std::pow(1.0 + s_.Y / s_.M, periods));
     }
     // A payment in the final period, discounted with simple interest.
     void simple(date_st date, double periods, double amount) {
@@ -56,7 +53,8 @@ private:
 
 double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
 
-double sum_ratio(const int* days, const int* lengths, int count) {
+// Days of each quasi-coupon period in units of its length, added up.
+double days_in_periods(const int* days, const int* lengths, int count) {
     double sum = 0.0;
     for (int i = 1; i <= count && i < period_slots; ++i)
         sum += static_cast<double>(days[i]) / lengths[i];
@@ -66,42 +64,19 @@ double sum_ratio(const int* days, const int* lengths, int count) {
 // Coupons and redemption of the periodic formulas: the regular coupons end at `regular_end`
 // (maturity, or the final coupon date before an odd last period).
 void periodic_flows(const calc_state& s, schedule& out) {
-    const int F = s.formula;
     const double cpn = coupon(s);
-    const double f = static_cast<double>(s.DSC) / s.E;
-    const bool short_first = F == 8 || F == 16 || F == 18;
-    const bool long_first = F == 9 || F == 17 || F == 19;
-    const bool short_last = F == 14 || F == 16 || F == 17;
-    const bool long_last = F == 15 || F == 18 || F == 19;
-    const bool odd_last = short_last || long_last;
+    const payment_times t = periodic_payment_times(s);
+    const bool odd_last = t.last != period_shape::regular;
     const date_st regular_end = odd_last ? s.final_coupon : s.maturity;
-    // Offset of coupon K from settlement: K - 1 + f, or K + Nqf + f after a long first period.
-    const int shift = long_first ? s.Nqf : -1;
-    // Date of coupon K: the K-th coupon of the regular stream ends at regular_end for K = N;
-    // after a long first coupon the stream starts one period after the first coupon.
-    auto coupon_date = [&](int K) { return periods_before(s, regular_end, s.N - K); };
+    // Coupon K is the (N - K)-th coupon date before the end of the regular coupons.
+    auto coupon_date = [&](int K) { return coupon_date_before(s, regular_end, s.N - K); };
 
-    if (short_first) out.periodic(s.next_coupon, f, cpn * s.DFC / s.E);
-    if (long_first)
-        out.periodic(s.next_coupon, s.Nqf + f, cpn * sum_ratio(s.DFCi, s.NLFi, s.NCF));
-    for (int K = short_first ? 2 : 1; K <= s.N; ++K)
-        out.periodic(coupon_date(K), (K + shift) + f, cpn);
-
-    double T;
-    double last = 0.0;
-    if (short_last) {
-        last = static_cast<double>(s.DLC) / s.NLL;
-        T = long_first ? (s.N + s.Nqf) + f + last : f + (s.N - 1) + last;
-        last *= cpn;
-    } else if (long_last) {
-        const double tail = static_cast<double>(s.DLQ) / s.LQL;
-        T = long_first ? (s.N + s.Nqf + s.Nql) + f + tail : f + ((s.N - 1) + s.Nql) + tail;
-        last = cpn * sum_ratio(s.DLCi, s.NLLi, s.NCL);
-    } else {
-        T = long_first ? (s.N + s.Nqf) + f : (s.N - 1) + f;
-    }
-    if (last != 0.0) out.periodic(s.maturity, T, last);
-    out.periodic(s.maturity, T, s.RV);
+    if (t.first != period_shape::regular)
+        out.periodic(s.next_coupon, t.first_coupon, cpn * t.first_units);
+    for (int K = t.run_first; K <= s.N; ++K)
+        out.periodic(coupon_date(K), (K + t.run_offset) + t.f, cpn);
+    if (odd_last) out.periodic(s.maturity, t.redemption, cpn * t.last_units);
+    out.periodic(s.maturity, t.redemption, s.RV);
 }
 
 void stepped_flows(const calc_state& s, schedule& out) {
@@ -112,19 +87,13 @@ void stepped_flows(const calc_state& s, schedule& out) {
     int m = 0;
     for (int k = 1; k <= s.nc + 1 && k < period_slots; ++k) {
         for (int j = 1; j <= s.Ni[k]; ++j, ++m)
-            out.periodic(periods_before(s, s.maturity, total - 1 - m), f + m,
+            out.periodic(coupon_date_before(s, s.maturity, total - 1 - m), f + m,
                          100.0 * s.Ri[k] / s.M);
     }
     out.periodic(s.maturity, f + (total - 1), s.RV);
 }
 
 }  // namespace
-
-double schedule_accrued_interest(const calc_state& s) {
-    if ((s.formula == 6 || s.formula == 7) && s.municipal_issue.month != 0 && s.E != 0)
-        return (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
-    return s.accrued_interest;
-}
 
 std::vector<cash_flow> cash_flows(const calc_state& s) {
     schedule out(s);
@@ -148,8 +117,8 @@ std::vector<cash_flow> cash_flows(const calc_state& s) {
                    coupon(s) * s.DLC / s.E + s.RV);
         break;
     case 13:
-        out.simple(s.maturity, sum_ratio(s.DSCi, s.NLLi, s.NCL),
-                   sum_ratio(s.DLCi, s.NLLi, s.NCL) * coupon(s) + s.RV);
+        out.simple(s.maturity, days_in_periods(s.DSCi, s.NLLi, s.NCL),
+                   long_last_fraction(s) * coupon(s) + s.RV);
         break;
     case 21:
         out.simple(s.maturity, static_cast<double>(s.DSR) / s.E, s.RV);
@@ -157,34 +126,140 @@ std::vector<cash_flow> cash_flows(const calc_state& s) {
     case 23:
         out.periodic(s.maturity, static_cast<double>(s.DSC) / s.E + s.Nq - 1, s.RV);
         break;
-    case 7: case 8: case 9: case 14: case 15: case 16: case 17: case 18: case 19:
-        periodic_flows(s, out);
-        break;
     case 25:
         stepped_flows(s, out);
         break;
     default:
+        // The periodic formulas: regular coupons counted by N.
+        if (formula_reads(s, reads_N)) periodic_flows(s, out);
         break;
     }
     return out.take();
 }
 
+namespace {
+
+// The report's columns: the date, the time from settlement, the amount, the discount
+// factor and the present value, each right-aligned under a two-line heading.
+constexpr int flow_columns = 5;
+const char* const flow_heading_top[flow_columns] = {"", "", "", "Discount", "Present"};
+const char* const flow_heading_periods[flow_columns] = {"Date", "Periods", "Amount", "Factor",
+                                                        "Value"};
+const char* const flow_heading_years[flow_columns] = {"Date", "Years", "Amount", "Factor",
+                                                      "Value"};
+constexpr int widest_line = report_line_size - 1;
+
+// Digits after the point and blanks between columns; the amounts, the present values and
+// the totals share one number of decimals.
+struct flow_layout {
+    int first_gap;      // between the date and the time
+    int gap;            // between the other columns
+    int factor_decimals;
+    int money_decimals;
+};
+
+// Tried in order until the widest line fits: the full precision with two blanks between
+// columns, then down to cents, then single blanks, then a shorter factor, and only then
+// fewer than two decimals of money.
+std::vector<flow_layout> flow_layouts() {
+    std::vector<flow_layout> out;
+    out.push_back({2, 2, 8, 6});
+    for (int d = 6; d >= 2; --d) out.push_back({1, 2, 8, d});
+    for (int d = 6; d >= 2; --d) out.push_back({1, 1, 8, d});
+    // The factor's heading is 8 wide: fewer than 6 decimals gain nothing before the last.
+    for (int e = 7; e >= 6; --e) out.push_back({1, 1, e, 2});
+    for (int d = 1; d >= 0; --d) out.push_back({1, 1, 6, d});
+    for (int e = 5; e >= 1; --e) out.push_back({1, 1, e, 0});
+    return out;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+struct flow_table {
+    std::vector<std::array<std::string, flow_columns>> rows;
+    std::array<int, flow_columns> width{};
+    int line_width = 0;
+};
+
+flow_table lay_out(const std::vector<cash_flow>& flows, const flow_layout& layout,
+                   const char* const* heading) {
+    flow_table t;
+    for (int c = 0; c < flow_columns; ++c)
+        t.width[c] = static_cast<int>(std::max(std::strlen(heading[c]),
+                                               std::strlen(flow_heading_top[c])));
+    for (const cash_flow& flow : flows) {
+        char date[24];
+        std::snprintf(date, sizeof date, "%d/%d/%d", flow.date.month, flow.date.day,
+                      flow.date.year);
+        t.rows.push_back({date, fixed(flow.periods, 4), fixed(flow.amount, layout.money_decimals),
+                          fixed(flow.discount_factor, layout.factor_decimals),
+                          fixed(flow.present_value, layout.money_decimals)});
+        for (int c = 0; c < flow_columns; ++c)
+            t.width[c] = std::max(t.width[c], static_cast<int>(t.rows.back()[c].size()));
+    }
+    t.line_width = layout.first_gap + layout.gap * (flow_columns - 2);
+    for (int w : t.width) t.line_width += w;
+    return t;
+}
+
+std::string table_line(const flow_table& t, const flow_layout& layout,
+                       const std::array<std::string, flow_columns>& cells) {
+    std::string line;
+    for (int c = 0; c < flow_columns; ++c) {
+        if (c > 0) line.append(c == 1 ? layout.first_gap : layout.gap, ' ');
+        line.append(t.width[c] - cells[c].size(), ' ');
+        line += cells[c];
+    }
+    return line;
+}
+
+// A total, its amount ending under the last column.
+std::string total_line(const char* label, const std::string& amount, int line_width) {
+    std::string line = label;
+    const int room = line_width - static_cast<int>(line.size()) - 1;
+    line.append(std::max(1, room - static_cast<int>(amount.size())), ' ');
+    return line + "$" + amount;
+}
+
+}  // namespace
+
 void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_text(r, "CASH FLOWS");
     append_text(r, " ");
-    append_text(r, "      Date  Periods      Amount    Discount Pres.Value");
-    double total = 0.0;
-    for (const cash_flow& flow : cash_flows(s)) {
-        char date[24];
-        std::snprintf(date, sizeof date, "%d/%d/%d", flow.date.month, flow.date.day,
-                      flow.date.year);
-        append_line(r, "%10s %8.4f %11.6f  %10.8f %10.6f", date, flow.periods, flow.amount,
-                    flow.discount_factor, flow.present_value);
-        total += flow.present_value;
+    // Money-market securities count their time in years (days over the year's days).
+    const bool in_years = s.formula == 2 || s.formula == 4;
+    const char* const* heading = in_years ? flow_heading_years : flow_heading_periods;
+    const std::vector<cash_flow> flows = cash_flows(s);
+
+    // The first layout whose widest line fits; the totals, label and amount, always do.
+    flow_layout layout{};
+    flow_table table;
+    for (const flow_layout& candidate : flow_layouts()) {
+        layout = candidate;
+        table = lay_out(flows, layout, heading);
+        if (table.line_width <= widest_line) break;
     }
+    std::array<std::string, flow_columns> top, names;
+    for (int c = 0; c < flow_columns; ++c) {
+        top[c] = flow_heading_top[c];
+        names[c] = heading[c];
+    }
+    append_text(r, table_line(table, layout, top).c_str());
+    append_text(r, table_line(table, layout, names).c_str());
+    for (const auto& cells : table.rows) append_text(r, table_line(table, layout, cells).c_str());
+
+    double total = 0.0;
+    for (const cash_flow& flow : flows) total += flow.present_value;
+    const double full_price = s.dollar_price + price_accrued_interest(s);
     append_text(r, " ");
-    append_line(r, "  Total Present Value:       $%14.8f", total);
-    append_line(r, "  Price + Accrued Interest:  $%14.8f",
-                s.dollar_price + schedule_accrued_interest(s));
+    append_text(r, total_line("  Total Present Value:", fixed(total, layout.money_decimals),
+                              table.line_width).c_str());
+    append_text(r, total_line("  Price + Accrued Interest:",
+                              fixed(full_price, layout.money_decimals), table.line_width)
+                       .c_str());
 }

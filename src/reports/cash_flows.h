@@ -18,10 +18,6 @@ struct cash_flow {
 // state holds no calculated formula.
 std::vector<cash_flow> cash_flows(const calc_state& s);
 
-// The accrued interest that the price formula subtracted: for a municipal security priced
-// on its regular schedule, that of the schedule rather than the reported one.
-double schedule_accrued_interest(const calc_state& s);
-
 // Appends " ", "CASH FLOWS", " ", a column heading, one line per payment, then the total
 // of the present values and the price before conventions plus accrued interest.
 void SetCashFlowDisplay(const calc_state& s, report_buffer& r);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/driver.h"
+#include "formulas/formula_table.h"
 
 double price_yield_chart::tangent(double yield) const {
     return current.price - modified_duration * full_price * (yield - current.yield);
@@ -16,7 +17,7 @@ double price_at_yield(const calc_state& s, double yield) {
     auto copy = std::make_unique<calc_state>(s);
     copy->P = 0.0;
     copy->Y = yield;
-    if (copy->formula == 2) {
+    if (formula_reads(*copy, reads_DR)) {
         // A discount security is priced from its discount rate: the one whose price has
         // this money-market yield.
         const double years = static_cast<double>(copy->DSM) / copy->B;
@@ -33,16 +34,14 @@ double price_at_yield(const calc_state& s, double yield) {
 price_yield_chart chart_data(const calc_state& s, int points) {
     price_yield_chart chart;
     chart.current = {s.Y, s.dollar_price};
-    const double accrued = s.municipal_accrued != 0.0 && s.E != 0
-                               ? (static_cast<double>(s.A) / s.E) * 100.0 * s.R / s.M
-                               : s.accrued_interest;
-    chart.full_price = s.dollar_price + accrued;
+    chart.full_price = s.dollar_price + price_accrued_interest(s);
 
     // The lowest yield at which the formulas still discount: above -M per year for
     // periodic compounding, above -1 over the time to maturity for simple interest.
     double floor = -1e9;
     if (s.M > 0) floor = -0.99 * s.M;
-    if (s.formula == 2 || s.formula == 4) {
+    const formula_row* row = find_formula(s.formula);
+    if (row != nullptr && row->kind == discounting::money_market) {
         const double years = static_cast<double>(s.DSM) / (s.B > 0 ? s.B : 360);
         if (years > 0.0) floor = -0.99 / years;
     }
@@ -54,7 +53,14 @@ price_yield_chart chart_data(const calc_state& s, int points) {
         if (std::isfinite(price)) chart.curve.push_back({yield, price});
     }
 
+    if (s.formula == 2) {
+        chart.yield_term = "Money market yield";
+        chart.price_term = "Price";
+    }
     chart.modified_duration = s.modified_duration;
+    // As the price volatility report shows one: not for money-market securities.
+    chart.own_duration = s.security_type != class_discount &&
+                         s.security_type != class_interest_at_maturity;
     if (chart.modified_duration == 0.0 && chart.full_price != 0.0) {
         const double h = 1e-5;
         const double slope = (price_at_yield(s, s.Y + h) - price_at_yield(s, s.Y - h)) / (2 * h);

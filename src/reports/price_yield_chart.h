@@ -14,6 +14,15 @@ struct price_yield_chart {
     std::vector<chart_point> curve;   // ascending yields
     chart_point current;              // (Y, price before conventions)
     double modified_duration = 0.0;   // of the tangent line
+    // Whether that is the security's own modified duration; otherwise the tangent is only
+    // the slope of the price curve at Y (discount and interest-at-maturity securities have
+    // no duration of their own).
+    bool own_duration = false;
+    // What the security calls the two axes: its yield ("Yield", or "Money market yield" for
+    // a discount security, priced from its discount rate) and its price ("Clean price", or
+    // "Price" where there is no accrued interest to leave out).
+    const char* yield_term = "Yield";
+    const char* price_term = "Clean price";
     double full_price = 0.0;          // price before conventions plus accrued interest
     // The tangent's clean price at `yield`: the price falls by the modified duration times
     // the full price per unit of yield.

@@ -1,6 +1,7 @@
 // The price, yield and accrued interest report: heading, coupon structure, dates, rates, price.
 #include "reports/reports.h"
 
+#include "formulas/formula_table.h"
 #include "reports/report_buffer.h"
 #include "reports/report_limits.h"
 
@@ -24,43 +25,24 @@ void append_original_shape(const calc_state& s, report_buffer& r) {
 }
 
 void append_description(const calc_state& s, report_buffer& r) {
-    switch (s.formula) {
-    case 6:
-        if (municipal_adjusted(s)) {
-            append_text(r, "  An Odd Coupon Period Municipal Security");
-            append_text(r, "  with One Coupon or Less Until Maturity");
-            append_text(r, "  adjusted to ignore odd coupon per MSRB Rule G-33");
-        } else {
-            append_text(r, "  Regular Periodic Security with One Coupon Period");
-            append_text(r, "  or Less Remaining Until Maturity");
-        }
-        break;
-    case 7:
-        if (municipal_adjusted(s)) {
-            append_text(r, "  Odd Coupon Period Municipal Security adjusted");
-            append_text(r, "  to ignore odd coupon per MSRB Rule G-33");
-            append_text(r, "  Security origninally had:");
-            append_original_shape(s, r);
-        }
-        break;
-    case 8: append_text(r, "  Odd Short-Length First Coupon"); break;
-    case 9: append_text(r, "  Odd Long-Length First Coupon"); break;
-    case 11:
-        append_text(r, "  Odd Short-Length Last Coupon");
-        append_text(r, "  with One Coupon Period or Less until Redemption");
-        break;
-    case 13:
-        append_text(r, "  Odd Long-Length Last Coupon");
-        append_text(r, "  with One Coupon Period or Less until Redemption");
-        break;
-    case 14: append_text(r, "  Odd Short-Length Last Coupon"); break;
-    case 15: append_text(r, "  Odd Long-Length Last Coupon"); break;
-    case 16: append_text(r, "  Odd Short-Length First and Last Coupon"); break;
-    case 17: append_text(r, "  Odd Long-Length First and Short-Length Last Coupon"); break;
-    case 18: append_text(r, "  Odd Short-Length First and Long-Length Last Coupon"); break;
-    case 19: append_text(r, "  Odd Long-Length First and Long-Length Last Coupon"); break;
-    default: break;
+    // A re-based municipal security says so instead (formulas 6 and 7).
+    if (municipal_adjusted(s) && s.formula == 6) {
+        append_text(r, "  An Odd Coupon Period Municipal Security");
+        append_text(r, "  with One Coupon or Less Until Maturity");
+        append_text(r, "  adjusted to ignore odd coupon per MSRB Rule G-33");
+        return;
     }
+    if (municipal_adjusted(s) && s.formula == 7) {
+        append_text(r, "  Odd Coupon Period Municipal Security adjusted");
+        append_text(r, "  to ignore odd coupon per MSRB Rule G-33");
+        append_text(r, "  Security origninally had:");
+        append_original_shape(s, r);
+        return;
+    }
+    const formula_row* row = find_formula(s.formula);
+    if (row == nullptr) return;
+    for (const char* line : row->description)
+        if (line != nullptr) append_text(r, line);
 }
 
 void append_dates(const calc_state& s, report_buffer& r) {

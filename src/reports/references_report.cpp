@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "formulas/treasury_auction.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -117,6 +118,21 @@ void SetCalculationReferenceDisplay(const calc_state& s, report_buffer& r) {
     const bool short_term =
         s.security_type == class_discount || s.security_type == class_interest_at_maturity;
     append_sources_of_every_security(r);
+    if (uses_treasury_auction(s)) {   // the command line's Treasury auction convention
+        append_all(r, {
+            " ",
+            "  Treasury Auction Convention:",
+            "    Price and yield were calculated with the",
+            "    Treasury's formula in 31 CFR Part 356,",
+            "    Appendix B: whole coupon periods compounded,",
+            "    the period in which settlement falls at",
+            "    simple interest. Durations and convexity",
+            "    are from the first and second derivatives",
+            "    of that price.",
+        });
+        append_equivalent_yield_sources(s, r);
+        return;
+    }
     // The same split as the volatility measures: closed form for formula 7, approximations
     // for the other coupon, zero and stepped securities, none for short-term paper.
     if (!short_term && s.formula != 7) append_approximated_duration_sources(r);

@@ -1,18 +1,11 @@
 // The SSCM variables report: how the price or yield was found, the conventions, the variables.
 #include "reports/reports.h"
 
-#include <initializer_list>
-
+#include "formulas/formula_table.h"
 #include "reports/report_buffer.h"
 #include "reports/report_limits.h"
 
 namespace {
-
-bool uses(int formula, std::initializer_list<int> formulas) {
-    for (int f : formulas)
-        if (f == formula) return true;
-    return false;
-}
 
 // One line per slot i = 1..count, the slot number first and its value second.
 void append_slots(report_buffer& r, const char* format, const int* slots, int count) {
@@ -22,20 +15,12 @@ void append_slots(report_buffer& r, const char* format, const int* slots, int co
 void append_method(const calc_state& s, report_buffer& r) {
     if (s.solve_for_price == 1) append_line(r, "  Price Calculation Formula: %d", s.formula);
     if (s.solve_for_yield == 1) {
-        // The closed-form partner of a price formula is numbered one lower.
-        switch (s.formula) {
-        case 2: append_text(r, "  Yield Calculated Using Formula: 1"); break;
-        case 4: append_text(r, "  Yield Calculated Using Formula: 3"); break;
-        case 6: append_text(r, "  Yield Calculated Using Formula: 5"); break;
-        case 11: append_text(r, "  Yield Calculated Using Formula: 10"); break;
-        case 13: append_text(r, "  Yield Calculated Using Formula: 12"); break;
-        case 21: append_text(r, "  Yield Calculated Using Formula: 20"); break;
-        case 23: append_text(r, "  Yield Calculated Using Formula: 22"); break;
-        case 7: case 8: case 9: case 14: case 15: case 16: case 17: case 18: case 19: case 25:
+        const formula_row* row = find_formula(s.formula);
+        if (row != nullptr && row->yield != nullptr) {
+            append_line(r, "  Yield Calculated Using Formula: %d", row->yield_formula);
+        } else if (row != nullptr) {
             append_text(r, "  Yield Calculated Using Iterative Procedure");
             append_line(r, "  on Pricing Formula %d", s.formula);
-            break;
-        default: break;
         }
     }
     if (s.solve_for_price == 1) {
@@ -57,51 +42,50 @@ void append_basis(const calc_state& s, report_buffer& r) {
 
 // The variables in alphabetical order, each shown only for the formulas that use it.
 void append_variables(const calc_state& s, report_buffer& r) {
-    const int f = s.formula;
     const bool municipal = s.municipal_issue.month != 0;
-    const bool long_first = uses(f, {9, 17, 19});
-    const bool long_last = uses(f, {15, 18, 19});
+    auto reads = [&](std::uint32_t quantity) { return formula_reads(s, quantity); };
+    // The slots of Ai: the quasi-coupon periods of a long first period, else of a long last.
+    const int ai_count = reads(reads_NCF) ? s.NCF : s.NCL;
 
-    if (uses(f, {4, 6, 7, 8, 11, 14, 15, 16, 18, 25})) {
+    if (reads(reads_A)) {
         append_line(r, "  A: %d", s.A);
         if (municipal) append_line(r, "  A: %d   (Unadjusted Actual)", s.A_municipal);
     }
-    if (long_first) append_slots(r, "  A%d: %d", s.Ai, s.NCF);
-    if (f == 13) append_slots(r, "  A%d: %d", s.Ai, s.NCL);
-    if (uses(f, {2, 4})) append_line(r, "  B: %d", s.B);
-    if (uses(f, {8, 16, 18})) append_line(r, "  DFC: %d", s.DFC);
-    if (long_first) append_slots(r, "  DFC%d: %d", s.DFCi, s.NCF);
-    if (f == 4) append_line(r, "  DIM: %d", s.DIM);
-    if (uses(f, {11, 14, 16, 17})) append_line(r, "  DLC: %d", s.DLC);
-    if (f == 13 || long_last) append_slots(r, "  DLC%d: %d", s.DLCi, s.NCL);
-    if (long_last) append_line(r, "  DLQ: %d", s.DLQ);
-    if (f == 2) append_line(r, "  DR: %12.8f%%", s.DR * 100.0);
-    if (uses(f, {7, 8, 9, 14, 15, 16, 17, 18, 19, 23, 25})) append_line(r, "  DSC: %d", s.DSC);
-    if (f == 13) append_slots(r, "  DSC%d: %d", s.DSCi, s.NCL);
-    if (uses(f, {2, 4})) append_line(r, "  DSM: %d", s.DSM);
-    if (uses(f, {6, 11, 21})) append_line(r, "  DSR: %d", s.DSR);
-    if (!uses(f, {2, 4, 13})) append_line(r, "  E: %d", s.E);
-    if (long_last) append_line(r, "  LQL: %d", s.LQL);
-    if (!uses(f, {2, 4})) append_line(r, "  M: %d", s.M);
-    if (uses(f, {7, 8, 9, 14, 15, 16, 17, 18, 19})) append_line(r, "  N: %d", s.N);
-    if (f == 25) append_slots(r, "  Ni%d: %d", s.Ni, s.nc + 1);
-    if (long_first) append_line(r, "  NCF: %d", s.NCF);
-    if (f == 13 || long_last) append_line(r, "  NCL: %d", s.NCL);
-    if (long_first) append_slots(r, "  NLF%d: %d", s.NLFi, s.NCF);
-    if (uses(f, {14, 16, 17})) append_line(r, "  NLL: %d", s.NLL);
-    if (f == 13 || long_last) append_slots(r, "  NLL%d: %d", s.NLLi, s.NCL);
-    if (f == 23) append_line(r, "  Nq: %d", s.Nq);
-    if (long_first) append_line(r, "  Nqf: %d", s.Nqf);
-    if (long_last) append_line(r, "  Nql: %d", s.Nql);
+    if (reads(reads_Ai)) append_slots(r, "  A%d: %d", s.Ai, ai_count);
+    if (reads(reads_B)) append_line(r, "  B: %d", s.B);
+    if (reads(reads_DFC)) append_line(r, "  DFC: %d", s.DFC);
+    if (reads(reads_DFCi)) append_slots(r, "  DFC%d: %d", s.DFCi, s.NCF);
+    if (reads(reads_DIM)) append_line(r, "  DIM: %d", s.DIM);
+    if (reads(reads_DLC)) append_line(r, "  DLC: %d", s.DLC);
+    if (reads(reads_DLCi)) append_slots(r, "  DLC%d: %d", s.DLCi, s.NCL);
+    if (reads(reads_DLQ)) append_line(r, "  DLQ: %d", s.DLQ);
+    if (reads(reads_DR)) append_line(r, "  DR: %12.8f%%", s.DR * 100.0);
+    if (reads(reads_DSC)) append_line(r, "  DSC: %d", s.DSC);
+    if (reads(reads_DSCi)) append_slots(r, "  DSC%d: %d", s.DSCi, s.NCL);
+    if (reads(reads_DSM)) append_line(r, "  DSM: %d", s.DSM);
+    if (reads(reads_DSR)) append_line(r, "  DSR: %d", s.DSR);
+    if (reads(reads_E)) append_line(r, "  E: %d", s.E);
+    if (reads(reads_LQL)) append_line(r, "  LQL: %d", s.LQL);
+    if (reads(reads_M)) append_line(r, "  M: %d", s.M);
+    if (reads(reads_N)) append_line(r, "  N: %d", s.N);
+    if (reads(reads_Ni)) append_slots(r, "  Ni%d: %d", s.Ni, s.nc + 1);
+    if (reads(reads_NCF)) append_line(r, "  NCF: %d", s.NCF);
+    if (reads(reads_NCL)) append_line(r, "  NCL: %d", s.NCL);
+    if (reads(reads_NCF)) append_slots(r, "  NLF%d: %d", s.NLFi, s.NCF);
+    if (reads(reads_NLL)) append_line(r, "  NLL: %d", s.NLL);
+    if (reads(reads_NCL)) append_slots(r, "  NLL%d: %d", s.NLLi, s.NCL);
+    if (reads(reads_Nq)) append_line(r, "  Nq: %d", s.Nq);
+    if (reads(reads_NCF)) append_line(r, "  Nqf: %d", s.Nqf);
+    if (reads(reads_Nql)) append_line(r, "  Nql: %d", s.Nql);
     append_line(r, "  P: $%13.8f", s.P);
     append_line(r, "  Price Before Conventions: $%13.8f", s.dollar_price);
-    if (!uses(f, {2, 21, 23, 25})) append_line(r, "  R: %12.8f%%", s.R * 100.0);
-    if (f == 25) {
+    if (reads(reads_R)) append_line(r, "  R: %12.8f%%", s.R * 100.0);
+    if (reads(reads_Ri)) {
         for (int i = 1; i <= last_slot(s.nc + 1); ++i)
             append_line(r, "  R%d: %12.8f%%", i, s.Ri[i] * 100.0);
     }
-    if (f != 4) append_line(r, "  RV: $%12.8f", s.RV);
-    if (f != 2) append_line(r, "  Y: %12.8f%%", s.Y * 100.0);
+    if (reads(reads_RV)) append_line(r, "  RV: $%12.8f", s.RV);
+    if (reads(reads_Y)) append_line(r, "  Y: %12.8f%%", s.Y * 100.0);
 }
 
 void append_municipal_note(report_buffer& r) {

@@ -7,14 +7,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -142,6 +149,18 @@ const security_case thirty_year_bond = {
      {id_next_coupon, "06/15/2001"}, {id_final_coupon, "12/15/2030"}, {id_maturity, "12/15/2030"},
      {id_annual_rate, "6"}, {id_redemption, "100"}, {id_target_yield, "6.5"}},
     {}, "  Annual Rate of Interest:   6.00000000%"};
+
+// The same bond redeemed at 110, and at the largest redemption value the form takes.
+security_case with_redemption(const security_case& c, const char* tag, const char* value)
+{
+    security_case out = c;
+    out.tag = tag;
+    for (field& f : out.fields)
+        if (f.id == id_redemption) f.text = value;
+    return out;
+}
+const security_case bond_at_110 = with_redemption(thirty_year_bond, "at_110", "110");
+const security_case bond_at_ten_digits = with_redemption(thirty_year_bond, "ten_digits", "9999999999");
 
 const security_case coupon_for_yield = {
     "coupon_yield", 108, {id_solve_yield, id_format_32nds},
@@ -365,8 +384,7 @@ private:
             if (page_printed_) page_printed_(page, lines);
         };
         window_ = std::make_unique<MainWindow>(notes_, hooks);
-        window_->resize(900, 620);
-        window_->show();
+        window_->show();   // restored, at its own default size
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
@@ -605,7 +623,7 @@ private slots:
     // menu's Copy put exactly the shown lines on the clipboard.
     void cash_flows_report_and_copying()
     {
-        calculate(thirty_year_bond);
+        calculate(bond_at_110);
         command(cmd_cash_flows)->trigger();
         const calc_state& s = window_->state();
         auto expected = std::make_unique<report_buffer>();
@@ -613,7 +631,7 @@ private slots:
         const QStringList lines = report_lines(*expected);
         QCOMPARE(report_lines(window_->report()), lines);
         QCOMPARE(lines.value(1), QStringLiteral("CASH FLOWS"));
-        QCOMPARE(lines.size(), 4 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
+        QCOMPARE(lines.size(), 5 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
         DisplayWindow* w = window_->display_window();
         QVERIFY(w->isVisible());
         QCOMPARE(w->geometry(), QRect(10, 10, 450, 300));
@@ -624,6 +642,10 @@ private slots:
         const QRect shown = QRect(QPoint(0, 0), w->mapTo(window_.get(), QPoint(w->width(), w->height())))
                                 .adjusted(0, 0, 10, 10);
         QVERIFY(window_->grab(shown).save(screenshot_path(QStringLiteral("main_window_cash_flows"))));
+        // The end of the schedule: the redemption of 110 with the last coupon, and the totals.
+        w->vscroll(sb_thumbtrack, lines.size() - w->client()->height() / w->scroll_state().cyChar + 1);
+        QVERIFY(window_->grab(shown).save(screenshot_path(QStringLiteral("main_window_cash_flows_end"))));
+        w->vscroll(sb_top);
 
         QClipboard* clipboard = QGuiApplication::clipboard();
         struct row {
@@ -643,6 +665,19 @@ private slots:
             QCOMPARE(shown.value(0), QStringLiteral(" "));   // a blank line stays a blank
             QCOMPARE(clipboard->text(), shown.join('\n') + '\n');
         }
+
+        // Redeemed at 9,999,999,999: the shown table keeps its five columns a blank apart on
+        // every line, the heading's included.
+        fresh_window();
+        calculate(bond_at_ten_digits);
+        command(cmd_cash_flows)->trigger();
+        const QStringList wide = report_lines(window_->report());
+        QCOMPARE(wide.size(), 5 + 60 + 3);
+        for (int i = 4; i < wide.size() - 3; ++i) {
+            QVERIFY2(wide[i].split(' ', Qt::SkipEmptyParts).size() == 5, qPrintable(wide[i]));
+            QVERIFY2(wide[i].size() <= 54, qPrintable(wide[i]));
+        }
+        QVERIFY2(wide.last().contains(QStringLiteral(" $")), qPrintable(wide.last()));
     }
 
     // The chart plots the engine's own prices, marks (Y, P), draws the duration line through
@@ -762,6 +797,332 @@ private slots:
             QVERIFY2(!window_->chart_window()->isVisible(), h.what);
             QVERIFY2(!window_->display_window()->isVisible(), h.what);
         }
+    }
+
+    // Restored, the window opens at a size that holds the report window and the chart side by
+    // side as far as the screen allows; it never gets smaller than the whole menu bar and the
+    // report window.
+    void main_window_sizes()
+    {
+        QMenuBar* bar = window_->menuBar();
+        const QSize least = window_->minimumSize();
+        QVERIFY2(least.width() >= bar->sizeHint().width(), qPrintable(QString::number(least.width())));
+        QVERIFY(least.width() >= display_x + display_width + display_x);
+        QVERIFY(least.height() >= bar->sizeHint().height() + display_y + display_height + display_y);
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY2(window_->width() > least.width() || window_->width() >= screen.width() - 16,
+                 qPrintable(QString::number(window_->width())));
+
+        calculate(coupon);
+        command(cmd_price_yield)->trigger();
+        save_screenshot(window_.get(), QStringLiteral("main_window_default"));
+
+        // At the smallest size every menu item stands on the bar, none behind a "»", and the
+        // report window lies wholly inside the client area.
+        window_->resize(1, 1);
+        QCOMPARE(window_->size(), least);
+        QTRY_COMPARE(bar->width(), least.width());
+        for (QAction* a : bar->actions()) {
+            const QRect at = bar->actionGeometry(a);
+            QVERIFY2(!at.isEmpty() && at.right() < bar->width(), qPrintable(a->text()));
+        }
+        const QRect client = window_->centralWidget()->rect();
+        QVERIFY2(client.contains(window_->display_window()->geometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(client.width()).arg(client.height())));
+        save_screenshot(window_.get(), QStringLiteral("main_window_smallest"));
+    }
+
+    // The report window shows whole lines down to its bottom bar, and scrolls sideways by the
+    // report font's own character width, so that a column scrolled off never leaves half a
+    // glyph at the left edge.
+    void report_window_lines_and_columns()
+    {
+        calculate(coupon);
+        command(cmd_price_yield)->trigger();
+        DisplayWindow* w = window_->display_window();
+        const display_scroll& v = w->scroll_state();
+        QWidget* client = w->client();
+        QCOMPARE(client->height() % v.cyChar, 0);
+        QVERIFY(client->geometry().bottom() < w->horizontal_bar()->y());
+        QCOMPARE(w->vertical_bar()->pageStep(), client->height() / v.cyChar);
+        // Nothing is drawn between the last whole line and the bar, whatever the position.
+        for (int top : {0, 1, 2, 3}) {
+            w->vscroll(sb_thumbtrack, top);
+            const QImage image = w->grab().toImage();
+            const QRect strip(client->x(), client->geometry().bottom() + 1, client->width(),
+                              w->horizontal_bar()->y() - client->geometry().bottom() - 1);
+            QCOMPARE(dark_pixels(image.copy(strip)), 0);
+            // The last line painted ends inside the client.
+            const QRect ink = dark_bounds(client->grab().toImage());
+            QVERIFY2(ink.bottom() < client->height(), qPrintable(QString::number(ink.bottom())));
+        }
+
+        // A line of dots: one cell each, and after any sideways scroll the first cell holds a
+        // whole dot exactly where the unscrolled first dot stood in its own cell.
+        auto dots = std::make_unique<report_buffer>();
+        std::snprintf(dots->display[0], report_line_size, " ");
+        for (int k = 0; k < report_line_size - 1; ++k) dots->display[1][k] = '.';
+        dots->line_count = 2;
+        DisplayWindow own(*dots, window_->centralWidget());
+        own.size_notification(290, 0);
+        own.show();
+        const display_scroll& d = own.scroll_state();
+        const QFontMetricsF font(own.client()->font());
+        QCOMPARE(d.cxChar, qRound(font.horizontalAdvance(QLatin1Char('0'))));
+        const QRect first = dark_bounds(own.client()->grab().toImage());
+        QVERIFY(!first.isEmpty());
+        QVERIFY2(first.left() >= d.cxChar && first.left() < 2 * d.cxChar, qPrintable(QString::number(first.left())));
+        QVERIFY2(first.right() >= 54 * d.cxChar && first.right() < 55 * d.cxChar,
+                 qPrintable(QStringLiteral("%1 %2").arg(first.right()).arg(d.cxChar)));
+        for (int column = 1; column <= d.nHscrollMax; ++column) {
+            own.hscroll(sb_thumbposition, column);
+            const QRect ink = dark_bounds(own.client()->grab().toImage());
+            QCOMPARE(ink.left(), first.left() - d.cxChar);
+            QCOMPARE(ink.right(), first.right() - column * d.cxChar);
+        }
+    }
+
+    // Message boxes are at least as wide as their captions: "Error Invalid Input" shows whole
+    // even above a short message.
+    void message_boxes_show_their_caption()
+    {
+        // The message as the form gives it for a bill dealt on 13/01/1994.
+        command(bill.command)->trigger();
+        run_input([](InputDialog* d) {
+            security_case c = bill;
+            c.fields[0].text = "13/01/1994";
+            fill_form(d, c);
+            click(d, id_update);
+            click(d, id_cancel);
+        });
+        QCOMPARE(notes_.messages.size(), 1);
+        const recording_notices::message error = notes_.messages[0];
+        QCOMPARE(error.caption, QStringLiteral("Error Invalid Input"));
+
+        struct row {
+            const char* name;
+            QString text, caption;
+            bool question;
+        } const rows[] = {
+            {"error_box", error.text, error.caption, false},
+            {"error_box_short", QStringLiteral("Invalid Coupon Step Number"), QStringLiteral("Error Invalid Input 2"), false},
+            {"question_box", QStringLiteral("Restore Input Selections to Previous Values"), QStringLiteral("Input Option"), true},
+        };
+        for (const row& r : rows) {
+            bool seen = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY2(box, r.name);
+                seen = true;
+                QCOMPARE(box->windowTitle(), r.caption);
+                QFont title = QApplication::font();
+                title.setBold(true);
+                const int caption = QFontMetrics(title).horizontalAdvance(r.caption);
+                QVERIFY2(box->width() >= caption_width(r.caption) && caption_width(r.caption) > caption,
+                         qPrintable(QStringLiteral("%1: %2 wide for a caption of %3").arg(r.name).arg(box->width()).arg(caption)));
+                // The offscreen platform draws no title bar: the picture gets one of the box's
+                // width, with the caption as a window manager would set it.
+                const QPixmap body = box->grab();
+                QImage shot(body.width(), body.height() + 24, QImage::Format_RGB32);
+                shot.fill(QColor(0, 0, 128));
+                QPainter p(&shot);
+                p.setPen(Qt::white);
+                p.setFont(title);
+                p.drawText(QRect(26, 0, body.width() - 26 - title_bar_allowance + 26, 24),
+                           Qt::AlignVCenter | Qt::AlignLeft, r.caption);
+                p.drawPixmap(0, 24, body);
+                p.end();
+                QVERIFY(shot.save(screenshot_path(QString::fromLatin1(r.name))));
+                box->done(QMessageBox::No);
+            });
+            qt_notices boxes;
+            if (r.question)
+                boxes.ask_yes_no(r.text.toStdString(), r.caption.toStdString());
+            else
+                boxes.message_box(r.text.toStdString(), r.caption.toStdString(), notice_icon::exclamation);
+            QVERIFY2(seen, r.name);
+        }
+    }
+
+    // Qt's print dialog offers the printer, the copies and their collation: no page range, no
+    // reversed order, nothing the job would not honour.
+    void print_dialog_offers_no_page_range()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = true;
+            // The options are folded away at first.
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text().contains(QStringLiteral("Options"))) b->click();
+            QStringList offered;
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isEnabled()) offered << b->text();
+            for (const QString& refused : {QStringLiteral("Pages from"), QStringLiteral("Pages"),
+                                           QStringLiteral("Reverse"), QStringLiteral("Selection"),
+                                           QStringLiteral("Current Page")})
+                QVERIFY2(!offered.contains(refused), qPrintable(offered.join(", ")));
+            QVERIFY2(offered.contains(QStringLiteral("Collate")), qPrintable(offered.join(", ")));
+            for (QSpinBox* spin : dialog->findChildren<QSpinBox*>())
+                if (spin->isVisible() && spin->isEnabled())
+                    QCOMPARE(spin->objectName(), QStringLiteral("copies"));
+            save_screenshot(dialog, QStringLiteral("print_dialog"));
+            dialog->reject();
+        });
+        QVERIFY(!run_print_dialog(printer, window_.get()));
+        QVERIFY(seen);
+    }
+
+    // Tab stops once in each button group, on its checked button (the first when none is);
+    // the arrow keys move within the group, going round, and check what they reach.
+    void keyboard_in_the_form()
+    {
+        struct row {
+            int command;
+            std::vector<int> stops;   // the buttons Tab reaches, one per shown group
+        } const rows[] = {
+            {coupon.command, {id_solve_price, id_basis_act_act, id_eom_follows, id_decimals_6, id_round,
+                              id_coupons_2, id_format_decimal}},
+            {107, {id_solve_price, id_basis_30_360, id_eom_follows, id_decimals_3, id_truncate,
+                   id_format_decimal}},
+        };
+        for (const row& r : rows) {
+            command(r.command)->trigger();
+            run_input([&](InputDialog* d) {
+                d->control(id_solve_price)->setFocus(Qt::TabFocusReason);
+                QList<int> buttons;
+                QWidget* start = QApplication::focusWidget();
+                for (int k = 0; k < 60; ++k) {
+                    QWidget* at = QApplication::focusWidget();
+                    if (qobject_cast<QRadioButton*>(at)) buttons << at->objectName().mid(3).toInt();
+                    QTest::keyClick(at, Qt::Key_Tab);
+                    if (QApplication::focusWidget() == start) break;
+                }
+                QCOMPARE(QApplication::focusWidget(), start);   // round the whole form
+                QCOMPARE(buttons, QList<int>(r.stops.begin(), r.stops.end()));
+                click(d, id_cancel);
+            });
+        }
+
+        command(coupon.command)->trigger();
+        run_input([](InputDialog* d) {
+            struct press {
+                int from;
+                Qt::Key key;
+                int to;   // focused and checked
+            } const presses[] = {
+                {id_basis_act_act, Qt::Key_Down, id_basis_act_360},
+                {id_basis_act_360, Qt::Key_Down, id_basis_act_365},
+                {id_basis_act_365, Qt::Key_Down, id_basis_30_360},   // round, not into the next box
+                {id_basis_30_360, Qt::Key_Up, id_basis_act_365},
+                {id_basis_act_365, Qt::Key_Right, id_basis_30_360},
+                {id_eom_follows, Qt::Key_Up, id_eom_doesnt_follow},
+                {id_coupons_2, Qt::Key_Left, id_coupons_1},
+                {id_coupons_1, Qt::Key_Left, id_coupons_12},
+                {id_format_decimal, Qt::Key_Right, id_format_8ths},
+                {id_solve_price, Qt::Key_Right, id_solve_yield},
+            };
+            for (const press& p : presses) {
+                d->control(p.from)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(d->control(p.from), p.key);
+                const QString at = QStringLiteral("%1 -> %2").arg(p.from).arg(p.to);
+                QVERIFY2(QApplication::focusWidget() == d->control(p.to), qPrintable(at));
+                QVERIFY2(d->is_checked(p.to), qPrintable(at));
+                for (const radio_group& g : radio_groups)
+                    if (p.to >= g.first && p.to <= g.last)
+                        for (int id = g.first; id <= g.last; ++id)
+                            QVERIFY2(id == p.to || !d->is_checked(id), qPrintable(at));
+            }
+            // Checking by the arrows is checking: Yield enabled the target price.
+            QVERIFY(d->control(id_target_price)->isEnabled());
+            QVERIFY(!d->control(id_target_yield)->isEnabled());
+            // Tab now stops on the newly checked buttons.
+            d->control(id_solve_yield)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->control(id_solve_yield), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), d->control(id_basis_30_360));
+            click(d, id_cancel);
+        });
+    }
+
+    // The chart is a window in the client area, as the report window is: the menu bar stays
+    // uncovered and reachable, Escape and its close button close it, and it names what it
+    // plots in the security's own terms.
+    void chart_window_in_the_client_area()
+    {
+        struct row {
+            const security_case* c;
+            const char* must, *must_not;
+        } const rows[] = {{&bill, "Money market yield", "duration"},
+                          {&thirty_year_bond, "Modified duration", "Money market"}};
+        for (const row& r : rows) {
+            fresh_window();
+            calculate(*r.c);
+            command(cmd_price_yield)->trigger();
+            command(cmd_price_yield_chart)->trigger();
+            ChartWindow* chart = window_->chart_window();
+            QVERIFY(chart->isVisible());
+            QCOMPARE(chart->parentWidget(), window_->centralWidget());
+            const QRect on_main(chart->mapTo(window_.get(), QPoint(0, 0)), chart->size());
+            QVERIFY(on_main.top() > window_->menuBar()->geometry().bottom());
+            QVERIFY(window_->centralWidget()->rect().contains(chart->geometry()));
+            QVERIFY(chart->hasFocus());
+
+            const price_yield_chart& data = chart->data();
+            QStringList said = {chart_summary(data)};
+            for (const QString& e : legend_entries(data)) said << e;
+            const QString all = said.join(QStringLiteral(" | "));
+            QVERIFY2(all.contains(QLatin1String(r.must)), qPrintable(all));
+            QVERIFY2(!all.contains(QLatin1String(r.must_not), Qt::CaseInsensitive), qPrintable(all));
+            if (r.c == &bill) {
+                save_screenshot(window_.get(), QStringLiteral("main_window_chart_treasury_bill"));
+                // Where the two overlap, a click brings the report window in front, and back.
+                DisplayWindow* w = window_->display_window();
+                const QRect both = w->geometry() & chart->geometry();
+                QVERIFY(!both.isEmpty());
+                auto in_front = [&](QWidget* which) {
+                    QWidget* top = window_->centralWidget()->childAt(both.center());
+                    return top && (top == which || which->isAncestorOf(top));
+                };
+                QVERIFY(in_front(chart));
+                QTest::mouseClick(w->client(), Qt::LeftButton, {}, w->client()->mapFrom(window_->centralWidget(), both.center()));
+                QVERIFY(in_front(w));
+                QTest::mouseClick(chart, Qt::LeftButton, {}, chart->mapFrom(window_->centralWidget(), both.center()));
+                QVERIFY(in_front(chart));
+                // The tangent is stated as the price's change per basis point of the yield.
+                QVERIFY2(all.contains(QStringLiteral("Tangent: -") +
+                                      QString::number(data.modified_duration * data.full_price / 1e4, 'f', 6)),
+                         qPrintable(all));
+            }
+
+            // Alt+S still opens the menu of securities while the chart has the focus.
+            QMenu* opened = nullptr;
+            QTimer::singleShot(0, this, [&] {
+                opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (opened) opened->close();
+            });
+            QTest::keyClick(chart, Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(opened != nullptr);
+            QCOMPARE(opened->title(), QStringLiteral("&Select Security"));
+            chart->setFocus(Qt::OtherFocusReason);
+
+            QTest::keyClick(chart, Qt::Key_Escape);
+            QVERIFY(!chart->isVisible());
+            QVERIFY(window_->display_window()->isVisible());   // the report stays
+            command(cmd_price_yield_chart)->trigger();
+            QVERIFY(chart->isVisible());
+            QTest::mouseClick(chart->close_button(), Qt::LeftButton);
+            QVERIFY(!chart->isVisible());
+        }
+
+        // With the room, the chart stands beside the report window.
+        window_->resize(3 * display_x + display_width + chart_width, 2 * display_y + chart_height + 40);
+        command(cmd_price_yield_chart)->trigger();
+        ChartWindow* chart = window_->chart_window();
+        QTRY_COMPARE(chart->geometry(), QRect(2 * display_x + display_width, display_y, chart_width, chart_height));
+        QVERIFY(!chart->geometry().intersects(window_->display_window()->geometry()));
+        save_screenshot(window_.get(), QStringLiteral("main_window_chart_beside"));
     }
 
     // Same security after a calculation: Yes brings back every entry, No starts afresh.
@@ -1009,6 +1370,31 @@ private slots:
                 click(d, id_cancel);
             });
         }
+
+        // The boxes keep the template's rectangles, and what they hold fits: the longest
+        // label on one line, the four day count circles apart.
+        command(108)->trigger();
+        run_input([](InputDialog* d) {
+            const dialog_units u = dialog_base_units(d->font());
+            QCOMPARE(d->control(id_basis_group)->geometry(), dialog_rect(u, 2, 30, 64, 49));
+            QCOMPARE(d->control(id_prices_group)->geometry(), dialog_rect(u, 85, 33, 143, 108));
+            auto* label = static_cast<QLabel*>(d->control(id_annual_rate_label));
+            QCOMPARE(label->text(), QStringLiteral("Annual Interest Rate, e.g 7.625"));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(QString::number(label->width())));
+            int previous_bottom = -1000;
+            for (int id = id_basis_30_360; id <= id_basis_act_365; ++id) {
+                auto* button = static_cast<QRadioButton*>(d->control(id));
+                QStyleOptionButton option;
+                option.initFrom(button);
+                const QRect circle = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button)
+                                         .translated(button->pos());
+                QVERIFY2(circle.top() - previous_bottom >= 4, qPrintable(QString::number(circle.top() - previous_bottom)));
+                QVERIFY(d->control(id_basis_group)->geometry().contains(circle));
+                previous_bottom = circle.bottom();
+            }
+            click(d, id_cancel);
+        });
 
         // Solve For blanks the field it greys; the button groups stay exclusive.
         command(108)->trigger();

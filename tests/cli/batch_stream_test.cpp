@@ -197,8 +197,8 @@ TEST(Batch, AFatalProgramErrorIsThatRowsErrorAlone) {
         // Seventeen monthly quasi-coupon periods in the first coupon period, more than it holds.
         "Agency Coupon,1/1/2001,1/15/2000,3/1/2001,6/15/2001,12/15/2005,12/15/2005,100,8,5,12\n"
         "Agency Coupon,1/1/2001,1/15/2001,3/1/2001,6/15/2001,12/15/2005,12/15/2005,100,8,5,12\n"
-        // A yield that cannot be bracketed (next coupon at the issue date, a short last period).
-        "Agency Coupon,1/1/2001,12/15/2000,3/1/2001,12/15/2000,3/1/2001,6/15/2001,100,8,5,\n"
+        // Twenty-one monthly quasi-coupon periods in the last coupon period.
+        "Agency Coupon,1/1/2001,2/15/2001,3/1/2001,3/15/2001,3/15/2001,12/20/2002,100,8,5,12\n"
         "Agency Coupon,1/1/2001,12/15/2000,3/1/2001,6/15/2001,12/15/2030,12/15/2030,100,8,5,\n";
     const batch_result r = run(input);
     EXPECT_EQ(r.status, batch_some_failed);
@@ -207,7 +207,7 @@ TEST(Batch, AFatalProgramErrorIsThatRowsErrorAlone) {
     EXPECT_EQ(column(out[1], error_column),
               "Fatal Program Error: Quasi-coupon periods in 1st period exceeds max permitted.");
     EXPECT_EQ(column(out[3], error_column),
-              "Fatal Program Error: Unable to bracket estimated yield in yield_calc()");
+              "Fatal Program Error: Quasi-coupon periods in last period exceeds max allowed.");
     for (const int calculated : {2, 4})
         EXPECT_EQ(column(out[calculated], error_column), "") << out[calculated];
 }

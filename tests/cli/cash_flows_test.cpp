@@ -96,10 +96,10 @@ TEST(CashFlows, PresentValuesAddUpToTheFullPrice) {
                 auto repriced = std::make_unique<calc_state>(*s);
                 repriced->P = 0.0;
                 price_calc(*repriced);
-                EXPECT_NEAR(total, repriced->P + schedule_accrued_interest(*repriced), 1e-9)
+                EXPECT_NEAR(total, repriced->P + price_accrued_interest(*repriced), 1e-9)
                     << where;
                 // Against the price itself the gap is only that of the solved yield.
-                EXPECT_NEAR(total, s->dollar_price + schedule_accrued_interest(*s), 1e-8)
+                EXPECT_NEAR(total, s->dollar_price + price_accrued_interest(*s), 1e-8)
                     << where;
             }
         }
@@ -133,8 +133,104 @@ TEST(CashFlows, LongMonthlyScheduleFitsTheReport) {
     ASSERT_EQ(cash_flows(*s).size(), 360u);
     auto r = std::make_unique<report_buffer>();
     SetCashFlowDisplay(*s, *r);
-    ASSERT_EQ(r->line_count, 4 + 360 + 3);
+    ASSERT_EQ(r->line_count, 5 + 360 + 3);
     EXPECT_STREQ(r->display[1], "CASH FLOWS");
-    EXPECT_STREQ(r->display[4], " 3/15/2001   0.4667    0.666667  0.99748222   0.664988");
+    EXPECT_STREQ(r->display[3], "                                   Discount    Present");
+    EXPECT_STREQ(r->display[4], "      Date  Periods      Amount      Factor      Value");
+    EXPECT_STREQ(r->display[5], " 3/15/2001   0.4667    0.666667  0.99748222   0.664988");
     for (int i = 0; i < r->line_count; ++i) EXPECT_LE(std::string(r->display[i]).size(), 54u);
+}
+
+namespace {
+
+// The blank-separated words of a line and the column at which each ends.
+std::vector<std::pair<std::string, std::size_t>> words(const std::string& line) {
+    std::vector<std::pair<std::string, std::size_t>> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        out.emplace_back(line.substr(start, i - start), i);
+    }
+    return out;
+}
+
+int decimals(const std::string& number) {
+    const std::size_t point = number.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+}  // namespace
+
+// At every width that occurs, from a bill to ten-digit redemption values paid monthly for
+// thirty years: five columns a blank apart on every line, each right-aligned under its
+// heading, the money and the totals with one number of decimals, the time in years for the
+// money-market securities.
+TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
+    struct width_case {
+        const char* what;
+        flow_case security;
+        const char* coupons;
+        const char* redemption;
+        const char* time_heading;
+        int money_decimals;   // worked out from the widest line: 54 characters
+    };
+    flow_case monthly = flow_cases()[3];
+    monthly.fields = {{"issue", "2/15/2001"}, {"settlement", "3/1/2001"}, {"next-coupon", "3/15/2001"},
+                      {"final-coupon", "2/15/2031"}, {"maturity", "2/15/2031"}};
+    const width_case cases[] = {
+        {"bill", flow_cases()[0], "2", "100", "Years", 6},
+        {"bill of 9,999,999,999", flow_cases()[0], "2", "9999999999", "Years", 2},
+        {"certificate of deposit", flow_cases()[1], "2", nullptr, "Years", 6},
+        {"30 years half-yearly, redemption 110", flow_cases()[3], "2", "110", "Periods", 6},
+        {"30 years monthly, redemption 110", monthly, "12", "110", "Periods", 6},
+        {"30 years monthly, redemption 9,999,999,999", monthly, "12", "9999999999", "Periods", 1},
+        {"long first and last coupons, redemption 9,999,999,999", flow_cases()[14], "2",
+         "9999999999", "Periods", 1},
+    };
+    for (const width_case& c : cases) {
+        calc_request request = request_for(c.security, "30/360", c.coupons, "6.5");
+        if (c.redemption) request.fields["redemption"] = c.redemption;
+        auto s = std::make_unique<calc_state>();
+        const calc_outcome outcome = run_request(request, *s);
+        ASSERT_EQ(outcome.kind, outcome_kind::ok) << c.what << ": " << outcome.message;
+        auto r = std::make_unique<report_buffer>();
+        SetCashFlowDisplay(*s, *r);
+        const std::size_t flows = cash_flows(*s).size();
+        ASSERT_EQ(r->line_count, static_cast<int>(5 + flows + 3)) << c.what;
+
+        const auto top = words(r->display[3]);
+        const auto heading = words(r->display[4]);
+        ASSERT_EQ(top.size(), 2u) << c.what << ": " << r->display[3];
+        ASSERT_EQ(heading.size(), 5u) << c.what << ": " << r->display[4];
+        EXPECT_EQ(heading[1].first, c.time_heading) << c.what;
+        EXPECT_EQ(top[0].second, heading[3].second) << c.what;   // "Discount" over "Factor"
+        EXPECT_EQ(top[1].second, heading[4].second) << c.what;   // "Present" over "Value"
+        for (int i = 0; i < r->line_count; ++i)
+            EXPECT_LE(std::string(r->display[i]).size(), 54u) << c.what << ": " << r->display[i];
+        for (std::size_t row = 0; row < flows; ++row) {
+            const std::string line = r->display[5 + row];
+            const auto cells = words(line);
+            ASSERT_EQ(cells.size(), 5u) << c.what << ": " << line;
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(cells[k].second, heading[k].second) << c.what << ": " << line;
+            // Each cell stands a blank clear of the one before it.
+            for (int k = 1; k < 5; ++k)
+                EXPECT_GT(cells[k].second - cells[k].first.size(), cells[k - 1].second)
+                    << c.what << ": " << line;
+            EXPECT_EQ(decimals(cells[2].first), c.money_decimals) << c.what << ": " << line;
+            EXPECT_EQ(decimals(cells[4].first), c.money_decimals) << c.what << ": " << line;
+        }
+        for (int i : {r->line_count - 2, r->line_count - 1}) {
+            const std::string line = r->display[i];
+            const std::size_t dollar = line.find('$');
+            ASSERT_NE(dollar, std::string::npos) << c.what << ": " << line;
+            EXPECT_EQ(decimals(line.substr(dollar + 1)), c.money_decimals) << c.what << ": " << line;
+            EXPECT_EQ(line[dollar - 1], ' ') << c.what << ": " << line;
+        }
+    }
 }

@@ -77,18 +77,41 @@ TEST(PipelineJson, EveryFigureOfTheFullPipeline) {
     }
 }
 
-// The re-based municipal coupon reports the accrued interest from its dated date.
+// The re-based municipal coupon reports the accrued interest from its dated date, a true
+// zero on the dated date itself, while its price keeps the re-based one.
 TEST(PipelineJson, MunicipalAccruedFromTheDatedDate) {
-    const cli_result result =
-        run_cli({"Municipal Coupon", "--deal", "2/26/2001", "--issue", "2/1/2001",
-                 "--settlement", "3/1/2001", "--next-coupon", "6/15/2001", "--final-coupon",
-                 "12/15/2015", "--maturity", "12/15/2015", "--rate", "5", "--redemption", "100",
-                 "--yield", "4.75", "--json"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    const nlohmann::json j = nlohmann::json::parse(result.out);
-    EXPECT_EQ(j["municipal_issue"], "2/1/2001");
-    EXPECT_EQ(j["issue"], "12/15/2000");
-    EXPECT_EQ(j["A_municipal"], 30);   // 2/1 to 3/1 under 30/360
-    EXPECT_EQ(j["A"], 76);             // 12/15 to 3/1
-    EXPECT_NEAR(j["accrued_interest"].get<double>(), 2.5 * 30 / 180, 1e-12);
+    struct row {
+        const char* dated;
+        const char* settlement;
+        const char* maturity;
+        double rate;
+        int A_municipal;   // dated date to settlement under 30/360
+        double accrued;
+    };
+    const row rows[] = {
+        {"2/1/2001", "3/1/2001", "12/15/2015", 5, 30, 2.5 * 30 / 180},
+        {"3/1/2001", "3/1/2001", "12/15/2005", 8, 0, 0.0},
+        {"3/1/2001", "3/2/2001", "12/15/2005", 8, 1, 4.0 * 1 / 180},
+    };
+    for (const row& r : rows) {
+        const std::string where = std::string("dated ") + r.dated + ", settled " + r.settlement;
+        const cli_result result =
+            run_cli({"Municipal Coupon", "--deal", r.settlement, "--issue", r.dated,
+                     "--settlement", r.settlement, "--next-coupon", "6/15/2001",
+                     "--final-coupon", r.maturity, "--maturity", r.maturity, "--rate",
+                     std::to_string(r.rate), "--redemption", "100", "--yield", "7", "--json"});
+        ASSERT_EQ(result.status, 0) << where << ": " << result.err;
+        const nlohmann::json j = nlohmann::json::parse(result.out);
+        EXPECT_EQ(j["municipal_issue"], r.dated) << where;
+        EXPECT_EQ(j["issue"], "12/15/2000") << where;
+        EXPECT_EQ(j["A_municipal"], r.A_municipal) << where;
+        EXPECT_NEAR(j["accrued_interest"].get<double>(), r.accrued, 1e-12) << where;
+        // The price discounts the regular schedule: its full price takes the accrued
+        // interest from the re-based 12/15/2000.
+        double total = 0.0;
+        for (const auto& flow : j["cash_flows"]) total += flow["present_value"].get<double>();
+        EXPECT_NEAR(total, j["dollar_price"].get<double>() + j["A"].get<double>() / 180 * r.rate / 2,
+                    1e-9)
+            << where;
+    }
 }

@@ -77,3 +77,34 @@ TEST(PriceYieldChart, BillPricesFollowTheMoneyMarketYield) {
     const double t = 182.0 / 360.0;
     for (const chart_point& p : chart.curve) EXPECT_NEAR(p.price, 100.0 / (1 + p.yield * t), 1e-9);
 }
+
+// The chart speaks as the security's reports do: a bill's yield is its money-market yield and
+// neither a bill nor a certificate of deposit has a duration of its own; a bond has both its
+// plain yield and its modified duration.
+TEST(PriceYieldChart, TermsAndDurationAreTheSecuritys) {
+    calc_request cd;
+    cd.security = "Certificate of Deposit";
+    cd.fields = {{"deal", "1/1/2001"}, {"issue", "1/1/2001"}, {"settlement", "1/31/2001"},
+                 {"maturity", "6/30/2001"}, {"rate", "6"}, {"yield", "5.5"}};
+    struct row {
+        calc_request request;
+        const char* yield_term;
+        const char* price_term;
+        bool own_duration;
+    } const rows[] = {{bill(), "Money market yield", "Price", false},
+                      {cd, "Yield", "Clean price", false},
+                      {thirty_year_bond(), "Yield", "Clean price", true}};
+    for (const row& r : rows) {
+        auto s = calculated(r.request);
+        const price_yield_chart chart = chart_data(*s);
+        EXPECT_STREQ(chart.yield_term, r.yield_term) << r.request.security;
+        EXPECT_STREQ(chart.price_term, r.price_term) << r.request.security;
+        EXPECT_EQ(chart.own_duration, r.own_duration) << r.request.security;
+        if (r.own_duration) EXPECT_DOUBLE_EQ(chart.modified_duration, s->modified_duration);
+        // Whatever it is called, the line is the tangent: its slope is the curve's at Y.
+        const double h = 1e-6;
+        const double slope = (price_at_yield(*s, s->Y + h) - price_at_yield(*s, s->Y - h)) / (2 * h);
+        EXPECT_NEAR(-chart.modified_duration * chart.full_price, slope, 1e-4 * std::fabs(slope))
+            << r.request.security;
+    }
+}

@@ -149,30 +149,4 @@ TEST(DaysInYear, LastLeapYearOfTheSpan) {
     }
 }
 
-TEST(CountCouponPeriods, FractionRoundedUpOrDropped) {
-    struct row {
-        const char* from;
-        const char* to;
-        int M, E, whole, expected;
-    };
-    const std::vector<row> rows = {
-        {"4/20/2001", "9/15/2005", 2, 184, 1, 9},   // 8.806 periods
-        {"4/20/2001", "9/15/2005", 2, 184, 0, 8},
-        {"3/15/2001", "9/15/2005", 2, 184, 1, 9},   // exactly 9
-        {"3/15/2001", "9/15/2005", 2, 184, 0, 9},
-        {"3/1/2001", "12/15/2005", 2, 180, 1, 10},
-        {"1/15/2001", "1/15/2011", 1, 360, 0, 10},
-        {"1/15/2001", "4/15/2001", 12, 30, 1, 3},
-        {"1/15/2001", "2/1/2001", 4, 90, 1, 1},     // 0.19 periods up to 1
-        {"1/15/2001", "2/1/2001", 4, 90, 0, 0},
-    };
-    for (const row& r : rows) {
-        calc_state s;
-        s.M = r.M;
-        s.E = r.E;
-        EXPECT_EQ(count_coupon_periods(s, d(r.from), d(r.to), r.whole), r.expected)
-            << r.from << " to " << r.to << " M " << r.M << " E " << r.E << " whole " << r.whole;
-    }
-}
-
 }  // namespace

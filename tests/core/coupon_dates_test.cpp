@@ -163,4 +163,51 @@ TEST(ValidCouponDate, MonthAndDayOfTheSchedule) {
             << r.date << " against maturity " << r.maturity << " M " << r.M << " eom " << r.eom;
 }
 
+// Periods counted on the schedule that ends on the second date: with whole = 1 its coupon
+// dates after the first date, with whole = 0 the whole periods between them. Expected values
+// are the coupon dates listed by hand.
+TEST(CountCouponPeriods, CouponDatesAfterTheFirstDate) {
+    struct row {
+        const char* from;
+        const char* to;
+        int M, eom, whole, expected;
+    };
+    const std::vector<row> rows = {
+        {"4/20/2001", "9/15/2005", 2, 1, 1, 9},   // 9/15/2001 ... 9/15/2005
+        {"4/20/2001", "9/15/2005", 2, 1, 0, 8},
+        {"3/15/2001", "9/15/2005", 2, 1, 1, 9},   // from a coupon date: exactly 9
+        {"3/15/2001", "9/15/2005", 2, 1, 0, 9},
+        {"3/1/2001", "12/15/2005", 2, 1, 1, 10},
+        {"1/15/2001", "1/15/2011", 1, 1, 0, 10},
+        {"1/15/2001", "4/15/2001", 12, 1, 1, 3},
+        {"1/15/2001", "2/1/2001", 4, 1, 1, 1},    // a fraction of a period counts as one
+        {"1/15/2001", "2/1/2001", 4, 1, 0, 0},
+        // Month ends: 4/30 and 10/31, 2/28 and 8/31 lie one period apart.
+        {"4/30/2020", "10/31/2022", 2, 1, 1, 5},  // 10/31/2020 ... 10/31/2022
+        {"4/30/2020", "10/31/2022", 2, 0, 1, 5},
+        {"5/1/2020", "10/31/2022", 2, 1, 1, 5},
+        {"4/29/2020", "10/31/2022", 2, 1, 1, 6},  // 4/30/2020 is still to come
+        {"4/29/2020", "10/31/2022", 2, 1, 0, 5},
+        {"8/30/2021", "2/28/2030", 2, 1, 1, 18},  // 8/31/2021 ... 2/28/2030
+        {"8/31/2021", "2/28/2030", 2, 1, 1, 17},
+        {"4/30/2020", "10/31/2030", 2, 1, 1, 21},
+        {"2/29/2028", "9/30/2036", 12, 1, 1, 103},
+        {"2/28/2028", "9/30/2036", 12, 1, 1, 104}, // 2/29/2028 is a month end after it
+        {"1/31/2001", "3/1/2001", 12, 1, 1, 2},   // 2/1/2001 and 3/1/2001
+        {"10/31/2021", "4/30/2022", 2, 0, 1, 1},
+        {"10/30/2021", "4/30/2022", 2, 0, 1, 1},  // without the rule 10/30 is the coupon date
+        {"10/29/2021", "4/30/2022", 2, 0, 1, 2},
+        {"9/15/2005", "4/20/2001", 2, 1, 1, -8},  // backwards: whole periods, negative
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        s.M = r.M;
+        s.eom_rule = r.eom;
+        EXPECT_EQ(count_coupon_periods(s, d(r.from), d(r.to), r.whole), r.expected)
+            << r.from << " to " << r.to << " M " << r.M << " eom " << r.eom << " whole "
+            << r.whole;
+    }
+}
+
+
 }  // namespace

@@ -24,6 +24,9 @@ TEST(PriceDisplay, RoundOrTruncateToTheChosenDecimals) {
         {99.1235, 3, 0, 99.124},
         {99.5, 3, 1, 99.5},   // exact in decimal: truncation keeps it
         {99.5, 3, 0, 99.5},
+        // Stored a hair below its decimal value (1.00499999999999989...): truncation keeps
+        // the last digit only through its hundredth of a unit.
+        {1.005, 3, 1, 1.005}, {1.005, 3, 0, 1.005},
         {98.76543216, 7, 0, 98.7654322}, {98.76543216, 7, 1, 98.7654321},
         {100.2953312, 6, 0, 100.295331}, {100.1924644, 6, 0, 100.192464},
         // Beyond what a 32-bit scaled price holds.
@@ -125,14 +128,30 @@ TEST(ComputeControl, SteppedRatesShiftUpOneSlot) {
     EXPECT_EQ(s.Ri[4], 0.0);
 }
 
-TEST(AccruedDisplay, MunicipalAccruedReplacesTheAccruedInterest) {
-    calc_state s;
-    s.accrued_interest = 1.25;
-    accrued_display(s);
-    EXPECT_EQ(s.accrued_interest, 1.25);   // nothing set aside
-    s.municipal_accrued = 3.5;
-    accrued_display(s);
-    EXPECT_EQ(s.accrued_interest, 3.5);
+// The municipal figure replaces the accrued interest exactly when the security was
+// re-based on a date other than the entered one, whatever its value.
+TEST(AccruedDisplay, MunicipalAccruedReplacesTheAccruedInterestWhenRebased) {
+    struct row {
+        const char* label;
+        const char* entered;   // municipal_issue: empty when nothing was set aside
+        double municipal_accrued;
+        double expected;
+    };
+    const std::vector<row> rows = {
+        {"nothing set aside", "", 0.0, 1.25},
+        {"re-based, accrued from the dated date", "3/1/2001", 3.5, 3.5},
+        {"re-based, settled on the dated date", "3/1/2001", 0.0, 0.0},
+        {"re-based onto the entered date itself", "12/15/2000", 0.0, 1.25},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        s.issue = d("12/15/2000");
+        if (*r.entered) s.municipal_issue = d(r.entered);
+        s.accrued_interest = 1.25;
+        s.municipal_accrued = r.municipal_accrued;
+        accrued_display(s);
+        EXPECT_EQ(s.accrued_interest, r.expected) << r.label;
+    }
 }
 
 // A calculation as the input dialog hands it over: conventions, dates and the target.

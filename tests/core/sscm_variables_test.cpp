@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/formula_selection.h"
+#include "core/driver.h"
 #include "core/sscm_variables.h"
 #include "test_support.h"
 
@@ -40,19 +40,7 @@ calc_state prepared(const security& b) {
     s.maturity = d(b.maturity);
     s.nc = static_cast<int>(b.steps.size());
     for (int k = 1; k <= s.nc; ++k) s.conversion_date[k] = d(b.steps[k - 1]);
-    switch (s.security_type) {
-    case class_discount: s.formula = 2; break;
-    case class_interest_at_maturity: s.formula = 4; break;
-    case class_periodic:
-        periodic_type(s);
-        if (is_municipal(s)) municipal(s);
-        break;
-    case class_zero: zero_type(s); break;
-    case class_stepped:
-        maturity_based_dates(s);
-        s.formula = 25;
-        break;
-    }
+    prepare_security(s);
     return s;
 }
 

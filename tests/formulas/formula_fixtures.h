@@ -12,14 +12,7 @@
 
 namespace fixtures {
 
-inline date_st make_date(int month, int day, int year) {
-    date_st d;
-    d.month = static_cast<std::int16_t>(month);
-    d.day = static_cast<std::int16_t>(day);
-    d.year = static_cast<std::int16_t>(year);
-    d.julian = julday(month, day, year);
-    return d;
-}
+using ::make_date;
 
 // `months` calendar months after (or before) `d`, on the same day of the month.
 inline date_st add_months(date_st d, int months) {

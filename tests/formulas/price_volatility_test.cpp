@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "formula_fixtures.h"
 #include "formulas/periodic_price.h"
@@ -15,13 +16,13 @@ namespace {
 
 // A regular bond priced by formula 7, its state as the calculation leaves it before the
 // volatility step.
-calc_state regular(int N, int A, int E, double R, double Y, int M = 2) {
+calc_state regular(int N, int A, int E, double R, double Y, int M = 2, double RV = 100.0) {
     calc_state s;
     s.security_type = class_periodic;
     s.formula = 7;
     s.M = M;
     s.R = R;
-    s.RV = 100.0;
+    s.RV = RV;
     s.E = E;
     s.A = A;
     s.DSC = E - A;
@@ -36,32 +37,58 @@ double full_price(calc_state s, double y) {
     return s.P + s.accrued_interest;
 }
 
-// Moments of the payment times by their definition: coupons c at k - f, par at N - f.
+// Moments of the payment times by their definition: coupons c at k - f, the redemption
+// value at N - f.
 double moment(const calc_state& s, double i, int m) {
     const double f = static_cast<double>(s.A) / s.E, c = s.R / s.M;
     double weighted = 0.0, total = 0.0;
     for (int k = 1; k <= s.N; ++k) {
         const double t = k - f;
-        const double pv = (c + (k == s.N ? 1.0 : 0.0)) / std::pow(1.0 + i, t);
+        const double pv = (c + (k == s.N ? s.RV / 100.0 : 0.0)) / std::pow(1.0 + i, t);
         weighted += std::pow(t, m) * pv;
         total += pv;
     }
     return weighted / total;
 }
 
-struct bond_row { const char* label; int N; int A; int E; double R; double Y; int M; };
-
-const bond_row bonds[] = {
-    {"on a coupon date", 20, 0, 180, 0.07, 0.06, 2},
-    {"inside a period, discount", 20, 75, 180, 0.05, 0.08, 2},
-    {"inside a period, premium", 59, 100, 181, 0.09, 0.03, 2},
-    {"thirty years monthly", 360, 12, 30, 0.06, 0.055, 12},
-    {"thirty years monthly, low yield", 360, 12, 30, 0.06, 0.02, 12},
-    {"annual, deep discount", 25, 200, 360, 0.02, 0.25, 1},
-    {"negative yield", 16, 40, 91, 0.01, -0.02, 4},
-    {"two periods, tiny yield", 2, 30, 180, 0.04, 1e-7, 2},
-    {"zero yield", 30, 45, 180, 0.05, 0.0, 2},
+struct bond_row {
+    const char* label;
+    int N;
+    int A;
+    int E;
+    double R;
+    double Y;
+    int M;
+    double RV;
 };
+
+// Each shape at par redemption and at redemption values below and above it: the
+// redemption value weighs the last payment time, so the measures must move with it.
+const bond_row bond_shapes[] = {
+    {"on a coupon date", 20, 0, 180, 0.07, 0.06, 2, 100.0},
+    {"inside a period, discount", 20, 75, 180, 0.05, 0.08, 2, 100.0},
+    {"inside a period, premium", 59, 100, 181, 0.09, 0.03, 2, 100.0},
+    {"thirty years, agency 12/15/2000 to 12/15/2030 on 3/1/2001", 60, 76, 180, 0.08, 0.07, 2,
+     100.0},
+    {"thirty years monthly", 360, 12, 30, 0.06, 0.055, 12, 100.0},
+    {"thirty years monthly, low yield", 360, 12, 30, 0.06, 0.02, 12, 100.0},
+    {"annual, deep discount", 25, 200, 360, 0.02, 0.25, 1, 100.0},
+    {"negative yield", 16, 40, 91, 0.01, -0.02, 4, 100.0},
+    {"two periods, tiny yield", 2, 30, 180, 0.04, 1e-7, 2, 100.0},
+    {"zero yield", 30, 45, 180, 0.05, 0.0, 2, 100.0},
+    {"no coupon", 20, 75, 180, 0.0, 0.06, 2, 100.0},
+};
+
+std::vector<bond_row> bonds_at_redemption_values() {
+    std::vector<bond_row> rows;
+    for (const bond_row& b : bond_shapes)
+        for (double RV : {95.0, 100.0, 110.0}) {
+            bond_row r = b;
+            r.RV = RV;
+            rows.push_back(r);
+        }
+    return rows;
+}
 
 }  // namespace
 
@@ -69,25 +96,26 @@ const bond_row bonds[] = {
 // payment time, modified duration the relative slope of the full price, convexity its
 // relative curvature.
 TEST(PriceVolatility, RegularBondMeasuresMatchThePrice) {
-    for (const bond_row& b : bonds) {
-        calc_state s = regular(b.N, b.A, b.E, b.R, b.Y, b.M);
+    for (const bond_row& b : bonds_at_redemption_values()) {
+        calc_state s = regular(b.N, b.A, b.E, b.R, b.Y, b.M, b.RV);
         const double price = s.P;
         duration(s);
         const double i = b.Y / b.M;
+        const std::string label = std::string(b.label) + ", RV " + std::to_string(b.RV);
         for (int m = 1; m <= 4; ++m)
             EXPECT_NEAR(s.duration_vector[m], moment(s, i, m), 1e-9 * std::pow(b.N, m))
-                << b.label << " moment " << m;
-        EXPECT_NEAR(s.macaulay_duration, moment(s, i, 1) / b.M, 1e-9) << b.label;
+                << label << " moment " << m;
+        EXPECT_NEAR(s.macaulay_duration, moment(s, i, 1) / b.M, 1e-9) << label;
         const double h = 1e-4;
         const double full = full_price(s, b.Y);
         const double k = 1e-5;
         const double slope = (full_price(s, b.Y + k) - full_price(s, b.Y - k)) / (2 * k);
         const double curvature =
             (full_price(s, b.Y + h) - 2 * full + full_price(s, b.Y - h)) / (h * h);
-        EXPECT_NEAR(s.modified_duration, -slope / full, 1e-6 * s.modified_duration) << b.label;
-        EXPECT_NEAR(s.convexity_value, curvature / full, 1e-5 * s.convexity_value) << b.label;
-        EXPECT_EQ(s.P, price) << b.label << ": price restored";
-        EXPECT_EQ(s.Y, b.Y) << b.label << ": yield restored";
+        EXPECT_NEAR(s.modified_duration, -slope / full, 1e-6 * s.modified_duration) << label;
+        EXPECT_NEAR(s.convexity_value, curvature / full, 1e-5 * s.convexity_value) << label;
+        EXPECT_EQ(s.P, price) << label << ": price restored";
+        EXPECT_EQ(s.Y, b.Y) << label << ": yield restored";
     }
 }
 

@@ -2,11 +2,18 @@
 // writes them: the reference that the engine's faster evaluation must agree with.
 #include "reference_formulas.h"
 
+#include <cmath>
+
 #include "formulas/discounting.h"
 
 namespace reference {
 
 namespace {
+
+// Discounts one unit over `periods` coupon periods at the trial yield: a power per payment.
+double discount(const calc_state& s, double yield, double periods) {
+    return 1.0 / std::pow(1.0 + yield / s.M, periods);
+}
 
 // The regular coupon per 100 of par.
 double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }

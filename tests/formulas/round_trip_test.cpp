@@ -20,7 +20,8 @@ namespace {
 enum class shape {
     regular, final_period, short_first, long_first, long_first_early, short_last_only,
     long_last_only, short_last, long_last, short_first_short_last, long_first_short_last,
-    short_first_long_last, long_first_long_last, zero_long, zero_short, stepped,
+    short_first_long_last, long_first_long_last, long_first_early_short_last,
+    long_first_early_long_last, zero_long, zero_short, stepped,
     municipal_odd_first, discount, at_maturity,
 };
 
@@ -44,6 +45,10 @@ const shape_row shapes[] = {
     {shape::long_first_short_last, "odd long first, short last", 17},
     {shape::short_first_long_last, "odd short first, long last", 18},
     {shape::long_first_long_last, "odd long first and last", 19},
+    // Settled in an earlier quasi period of the long first one (Nqf > 0), so that the
+    // odd last payments lie Nqf periods further out.
+    {shape::long_first_early_short_last, "odd long first settled early, short last", 17},
+    {shape::long_first_early_long_last, "odd long first settled early, long last", 19},
     {shape::zero_long, "zero coupon", 23},
     {shape::zero_short, "zero coupon within a period", 21},
     {shape::stepped, "stepped coupon, three rates", 25},
@@ -113,6 +118,13 @@ security build(const shape_row& row, int M, int basis, int years) {
         break;
     case shape::long_first_long_last:
         b.issue = long_dated; b.final_coupon = final_coupon; b.maturity = long_end;
+        break;
+    case shape::long_first_early_short_last:
+    case shape::long_first_early_long_last:
+        b.issue = with_day(add_months(C0, -2 * p), 25);
+        b.settle = with_day(add_months(C0, -2 * p), 28);
+        b.final_coupon = final_coupon;
+        b.maturity = row.kind == shape::long_first_early_short_last ? short_end : long_end;
         break;
     case shape::zero_long:
         b.type = class_zero; b.name = "Corporate Zero Coupon"; b.R = 0.0;

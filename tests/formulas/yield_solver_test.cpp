@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "formulas/formula_table.h"
 #include "formulas/periodic_price.h"
 #include "formulas/yield_solver.h"
 
@@ -93,19 +94,25 @@ TEST(YieldSolver, WideningMovesTheEndWithTheLargerDifference) {
     }
 }
 
-TEST(YieldSolver, FirstRangeCostsTwoEvaluationsInEachRoutine) {
+// The bracketing prices its first range once; Brent's method then finds both ends in the
+// calculation's memo, so the first range is priced only twice in all.
+TEST(YieldSolver, FirstRangeIsPricedOnce) {
     calc_state s = ten_year_bond();
     s.target_price = price_at(0.05);
     double x1 = 0.04, x2 = 0.07;
-    const unsigned long before = root_evaluation_count();
-    wqzbrac(s, formula_7, x1, x2);
-    EXPECT_EQ(root_evaluation_count() - before, 2u);
+    price_memo memo;
+    wqzbrac(s, formula_7, x1, x2, memo);
+    EXPECT_EQ(memo.evaluations, 2u);
+    const unsigned long after_bracket = memo.evaluations;
+    const double found = wqzbrent(s, formula_7, x1, x2, 1e-12, memo);
+    EXPECT_GE(memo.evaluations - after_bracket, 1u);
+    EXPECT_LE(memo.evaluations - after_bracket, 12u);
+    // Without the memo Brent's method prices both ends again.
     calc_state t = ten_year_bond();
-    t.P = price_at(0.05);
-    const unsigned long start = root_evaluation_count();
-    yield_calc(t, formula_7);
-    EXPECT_GE(root_evaluation_count() - start, 4u);
-    EXPECT_LE(root_evaluation_count() - start, 14u);
+    t.target_price = price_at(0.05);
+    price_memo fresh;
+    EXPECT_EQ(wqzbrent(t, formula_7, 0.04, 0.07, 1e-12, fresh), found);
+    EXPECT_EQ(fresh.evaluations, memo.evaluations - after_bracket + 2);
 }
 
 TEST(YieldSolver, BrentReturnsAnExactUpperRootAtOnce) {

@@ -180,6 +180,10 @@ const std::vector<refusal>& refusals() {
         {"discount rate 100", 0, [] { return with(bill_form(), id_discount_rate, "100"); }, 4, 257},
         {"discount rate empty", 0, [] { return with(bill_form(), id_discount_rate, ""); }, 4, 257},
         {"discount rate 0", 0, [] { return with(bill_form(), id_discount_rate, "0"); }, 4, 257},
+        // Known only with the dates: over a year the discount exceeds the redemption value.
+        {"discount rate leaving a negative price", 0,
+         [] { return with(with(bill_form(), id_maturity, "1/1/2002"), id_discount_rate, "99.99"); },
+         4, 257},
         {"deal empty", 0, [] { return with(bill_form(), id_deal, ""); }, 6, 261},
         {"issue not a date", 7, [] { return with(coupon_form(), id_issue, "12-15-2000"); }, 6, 262},
         {"settlement not a date", 7, [] { return with(coupon_form(), id_settlement, "3.1.2001"); }, 6, 263},
@@ -191,6 +195,30 @@ const std::vector<refusal>& refusals() {
         {"certificate settled before issue", 3,
          [] { return with(certificate_form(), id_settlement, "12/31/2000"); }, 10, 263},
         {"next coupon before settlement", 7, [] { return with(coupon_form(), id_next_coupon, "2/1/2001"); }, 11, 264},
+        // The coupon paid on the settlement date is not still to come.
+        {"next coupon on settlement", 7,
+         [] { return with(with(coupon_form(), id_settlement, "6/15/2001"), id_deal, "6/15/2001"); },
+         11, 264},
+        // On the issue date before settlement is the mark of the final period: with a later
+        // final coupon the period before settlement would have no length.
+        {"next coupon on the issue date, final coupon later", 7,
+         [] {
+             fake_form f = coupon_form();
+             f.set(id_issue, "3/1/2001");
+             f.set(id_settlement, "3/5/2001");
+             f.set(id_next_coupon, "3/1/2001");
+             return f;
+         },
+         11, 264},
+        {"next coupon on the issue and settlement dates, final coupon later", 7,
+         [] {
+             fake_form f = coupon_form();
+             f.set(id_issue, "3/1/2001");
+             f.set(id_settlement, "3/1/2001");
+             f.set(id_next_coupon, "3/1/2001");
+             return f;
+         },
+         11, 264},
         {"final before next coupon", 7, [] { return with(coupon_form(), id_final_coupon, "6/14/2001"); }, 12, 265},
         {"maturity before final coupon", 7, [] { return with(coupon_form(), id_maturity, "12/14/2005"); }, 13, 266},
         // Reachable only when the final coupon field is hidden.
@@ -226,6 +254,11 @@ const std::vector<refusal>& refusals() {
         {"step date after maturity", 18, [] { fake_form f = stepped_form(); f.dates[1] = "6/15/2006"; return f; }, 19, 272},
         {"step date off the schedule", 18, [] { fake_form f = stepped_form(); f.dates[0] = "12/14/2002"; return f; }, 20, 272},
         {"step date in the wrong month", 18, [] { fake_form f = stepped_form(); f.dates[1] = "5/15/2004"; return f; }, 20, 272},
+        // Each step starts a later segment than the one before it.
+        {"step dates out of order", 18,
+         [] { fake_form f = stepped_form(); f.dates = {"12/15/2003", "12/15/2002"}; return f; }, 20, 272},
+        {"step date repeated", 18,
+         [] { fake_form f = stepped_form(); f.dates = {"12/15/2002", "12/15/2002"}; return f; }, 20, 272},
         {"target yield 7.5.1", 7, [] { return with(coupon_form(), id_target_yield, "7.5.1"); }, 21, 255},
         {"target yield -5", 7, [] { return with(coupon_form(), id_target_yield, "-5"); }, 21, 255},
         {"target yield 1e5", 7, [] { return with(coupon_form(), id_target_yield, "1e5"); }, 21, 255},
@@ -420,16 +453,26 @@ TEST(EditInput, ButtonGroupsToTheirCodes) {
     }
 }
 
+// Below 100 % and leaving a price above zero over the days to maturity: Actual/360, so the
+// price is 100 (1 - DR days / 360).
 TEST(EditInput, DiscountRateBounds) {
     struct row {
+        const char* maturity;   // from settlement 1/1/2001
         const char* typed;
         int code;
         double DR;
     };
-    for (const row& r : std::vector<row>{{"99.99", 0, 0.9999}, {"100", 4, 0}, {"0.01", 0, 0.0001},
-                                         {"150", 4, 0}}) {
-        outcome o = validate(with(bill_form(), id_discount_rate, r.typed), 0);
-        EXPECT_EQ(o.code, r.code) << r.typed;
+    for (const row& r : std::vector<row>{{"4/2/2001", "99.99", 0, 0.9999},
+                                         {"4/2/2001", "100", 4, 0},
+                                         {"4/2/2001", "0.01", 0, 0.0001},
+                                         {"4/2/2001", "150", 4, 0},
+                                         {"12/22/2002", "49.99", 0, 0.4999},   // 720 days
+                                         {"12/22/2002", "50", 4, 0},           // price 0
+                                         {"12/23/2002", "50", 4, 0}}) {
+        outcome o = validate(with(with(bill_form(), id_maturity, r.maturity), id_discount_rate,
+                                  r.typed),
+                             0);
+        EXPECT_EQ(o.code, r.code) << r.typed << " to " << r.maturity;
         if (r.code == 0) {
             EXPECT_NEAR(o.s.DR, r.DR, 1e-15) << r.typed;
         }
@@ -595,8 +638,12 @@ TEST(EditInput, CouponStepsStoredFromSlotOne) {
     EXPECT_STREQ(o.s.step_dates_buffer[2], "6/15/2004");
     EXPECT_STREQ(o.s.step_rates_buffer[3], " ");
 
+    // Ten steps, one on each coupon date from 6/15/2001 on.
+    f.set(id_maturity, "12/15/2010");
     f.rates.assign(10, "6");
-    f.dates.assign(10, "12/15/2002");
+    f.dates.clear();
+    for (int year = 2001; year <= 2005; ++year)
+        for (const char* day : {"6/15/", "12/15/"}) f.dates.push_back(day + std::to_string(year));
     o = validate(f, 18);
     EXPECT_EQ(o.code, 0) << "ten steps: " << o.notes.last();
     EXPECT_EQ(o.s.nc, 10);

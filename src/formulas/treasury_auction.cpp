@@ -1,0 +1,136 @@
+// Prices of Treasury notes and bonds as the Treasury prices its auctions (31 CFR Part 356,
+// Appendix B): whole periods compounded, the period in which settlement falls at simple interest.
+#include "formulas/treasury_auction.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/formula_selection.h"
+#include "formulas/discounting.h"
+
+namespace {
+
+// The price formulas whose schedules the auction formula covers: a regular (7), odd short
+// (8) or odd long (9) first period, then regular coupons to a regular last period.
+bool covered(int formula) { return formula == 7 || formula == 8 || formula == 9; }
+
+double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
+
+// Sum of days[i] / lengths[i] over the quasi-coupon periods 1 .. count.
+double ratio_sum(const int* days, const int* lengths, int count) {
+    double sum = 0.0;
+    for (int i = 1; i <= count && i < period_slots; ++i)
+        sum += static_cast<double>(days[i]) / lengths[i];
+    return sum;
+}
+
+// Whole coupon periods from one date of the coupon schedule to a later one, counted by
+// months, so that month ends (4/30 to 10/31) count as the one period they are.
+int schedule_periods(const calc_state& s, date_st from, date_st to) {
+    const int months = (to.year - from.year) * 12 + (to.month - from.month);
+    const int length = 12 / s.M;
+    return months <= 0 ? 0 : (months + length - 1) / length;
+}
+
+// The payments after settlement: the first coupon `first` j0 whole periods after the next
+// (quasi-)coupon date, then n regular coupons one period apart, the redemption with the last.
+struct auction_schedule {
+    double first;   // per 100: cpn; cpn DFC/E after an odd short first period; cpn SF after a long
+    int j0;         // 0, or Nqf when settlement is in an early quasi period of a long first period
+    int n;          // regular coupons after the first
+    double f;       // DSC/E, the fraction of the current period from settlement to its end
+};
+
+auction_schedule schedule_of(const calc_state& s) {
+    const double cpn = coupon(s);
+    auction_schedule a{cpn, 0, schedule_periods(s, s.next_coupon, s.maturity),
+                       static_cast<double>(s.DSC) / s.E};
+    if (s.formula == 8) a.first = cpn * s.DFC / s.E;
+    if (s.formula == 9) {
+        a.first = cpn * ratio_sum(s.DFCi, s.NLFi, s.NCF);
+        a.j0 = s.Nqf;
+    }
+    return a;
+}
+
+// The accrued interest as the Treasury computes it: the coupon's share of actual days from
+// the dated date or last coupon, period by period across an odd long first period.
+double accrued(const calc_state& s) {
+    if (s.formula == 9) return coupon(s) * ratio_sum(s.Ai, s.NLFi, s.NCF);
+    return coupon(s) * s.A / s.E;
+}
+
+}  // namespace
+
+bool uses_treasury_auction(const calc_state& s) {
+    return s.convention == convention_treasury_auction && covered(s.formula);
+}
+
+std::string treasury_auction_refusal(const calc_state& s) {
+    if (std::strcmp(s.security_name, "Treasury Coupon") != 0)
+        return "prices Treasury Coupon securities only";
+    if (s.day_count_basis != 2) return "counts actual days: it needs the actual/actual basis";
+    if (s.M != 2) return "prices semiannual coupons: it needs 2 coupons a year";
+    calc_state selected = s;
+    periodic_type(selected);
+    if (!covered(selected.formula))
+        return "prices more than one coupon to a regular last period, after a regular, odd "
+               "short or odd long first period (formulas 7, 8 and 9), not formula " +
+               std::to_string(selected.formula);
+    return {};
+}
+
+double treasury_auction_price(calc_state& s, double yield) {
+    const auction_schedule a = schedule_of(s);
+    s.accrued_interest = accrued(s);
+    if (!discountable(s, yield)) {
+        s.P = unbounded_price;
+        return s.P - s.target_price;
+    }
+    const discounter d(s, yield);
+    // a(n) = v + ... + v^n = (1 - v^n) / (y/M), the annuity of the published formula.
+    const discounter::powers_of_v run = d.powers(a.n);
+    const double annuity = run.annuity / (1.0 + d.g);
+    const double value = d.factor(a.j0) * (a.first + coupon(s) * annuity + s.RV * run.vn);
+    s.P = bounded_price(value / (1.0 + a.f * d.g) - s.accrued_interest);
+    return s.P - s.target_price;
+}
+
+void treasury_auction_measures(calc_state& s) {
+    for (int m = 1; m <= 4; ++m) s.duration_vector[m] = 0.0;
+    if (!discountable(s, s.Y)) return;
+    const auction_schedule a = schedule_of(s);
+    const double g = s.Y / s.M;
+    const double L = std::log1p(g);
+    // S0, S1, S2: the payments' values at the next quasi-coupon date times 1, j and j (j + 1),
+    // j the whole periods from there. With u = 1 + g and q = 1 + f g the full price is
+    // S0 / q; its derivatives in g are -S1 / (u q) - f S0 / q^2 and
+    // S2 / (u^2 q) + 2 f S1 / (u q^2) + 2 f^2 S0 / q^3.
+    double S0 = 0.0, S1 = 0.0, S2 = 0.0;
+    auto add = [&](double amount, int j) {
+        const double value = amount * std::exp(-j * L);
+        S0 += value;
+        S1 += j * value;
+        S2 += j * (j + 1.0) * value;
+    };
+    add(a.first, a.j0);
+    for (int k = 1; k <= a.n; ++k) add(coupon(s), a.j0 + k);
+    add(s.RV, a.j0 + a.n);
+    const double u = 1.0 + g;
+    const double q = 1.0 + a.f * g;
+    const double full = S0 / q;
+    const double first = -S1 / (u * q) - a.f * S0 / (q * q);
+    const double second =
+        S2 / (u * u * q) + 2.0 * a.f * S1 / (u * q * q) + 2.0 * a.f * a.f * S0 / (q * q * q);
+    // Per unit of annual yield: one period's yield is y/M.
+    s.modified_duration = -first / (s.M * full);
+    s.macaulay_duration = u * s.modified_duration;
+    s.convexity_value = second / (static_cast<double>(s.M) * s.M * full);
+}
+
+double treasury_auction_factor(const calc_state& s, double periods) {
+    const double f = static_cast<double>(s.DSC) / s.E;
+    const double whole = std::nearbyint(periods - f);
+    const double g = s.Y / s.M;
+    return 1.0 / (std::pow(1.0 + g, whole) * (1.0 + f * g));
+}
