@@ -4,7 +4,8 @@
 #   ./dev.sh test   install what is missing, build and run every test, then again
 #                   under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./dev.sh build  install what is missing and build (build/)
-#   ./dev.sh fuzz   install clang and its fuzzing runtime, build the fuzz targets (fuzz-build/)
+#   ./dev.sh fuzz   install clang and its fuzzing runtime, build the fuzz targets with CMake
+#                   (fuzz-build/)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,7 +59,7 @@ case "${1:-}" in
     run_tests build-asan
     ;;
   fuzz)
-    packages=(clang libclang-rt-14-dev g++)
+    packages=(clang libclang-rt-14-dev g++ cmake ninja-build libcli11-dev nlohmann-json3-dev)
     install_missing
     exec fuzz/build.sh
     ;;
