@@ -2,18 +2,24 @@
 // lists and the focus. The command line, the batch, the tests and the fuzz targets fill it.
 #include "input/table_form.h"
 
+#include <stdexcept>
+
+#include "core/catalogue.h"
 #include "input/form_layout.h"
 
 namespace {
 bool in_range(int id) { return id >= 0 && id < table_form::id_limit; }
 }  // namespace
 
-table_form::table_form(calc_state& s) {
+table_form::table_form() { slot_.fill(-1); }
+
+table_form::table_form(calc_state& s) : table_form() {
     for (const visible_row& row : visible_control) {
         if (row.id == 9999) break;
-        if (!control_shown(s, row.id)) hidden_[row.id] = true;
+        if (security_control(s, row.column) == 0) hidden_[row.id] = true;
     }
-    for (int id : default_checked_buttons(s)) check(id);
+    for (const choice_group& g : choice_groups)
+        if (const int id = preset_button(s, g)) checked_[id] = true;
 }
 
 bool table_form::is_shown(int id) const { return !in_range(id) || !hidden_[id]; }
@@ -55,20 +61,20 @@ void table_form::uncheck_all(const choice_group& g) {
     for (const choice_button& b : g.buttons) checked_[b.id] = false;
 }
 
-void table_form::set_text(int id, std::string text) { entry(id).text = std::move(text); }
+void table_form::set_text(int id, std::string_view text) { entry(id).text = text; }
 
 std::vector<std::string>& table_form::list(int id) { return entry(id).entries; }
 
 const table_form::content* table_form::find(int id) const {
-    for (const content& c : contents_)
-        if (c.id == id) return &c;
-    return nullptr;
+    return in_range(id) && slot_[id] >= 0 ? &contents_[slot_[id]] : nullptr;
 }
 
 table_form::content& table_form::entry(int id) {
-    for (content& c : contents_)
-        if (c.id == id) return c;
-    if (contents_.empty()) contents_.reserve(16);
-    contents_.push_back({id, {}, {}});
-    return contents_.back();
+    if (!in_range(id)) throw std::out_of_range("table_form: no control " + std::to_string(id));
+    if (slot_[id] < 0) {
+        if (contents_.empty()) contents_.reserve(16);
+        slot_[id] = static_cast<std::int16_t>(contents_.size());
+        contents_.push_back({id, {}, {}});
+    }
+    return contents_[slot_[id]];
 }

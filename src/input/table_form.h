@@ -1,8 +1,11 @@
 // An input form held in tables by control id: what is shown, checked and typed, the step
 // lists and the focus. The command line, the batch, the tests and the fuzz targets fill it.
 #pragma once
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calvorin.h"
@@ -14,7 +17,7 @@ public:
     static_assert(id_cancel < id_limit);
 
     // An empty form: everything shown, nothing checked, no text.
-    table_form() = default;
+    table_form();
     // A fresh form of the state's security, as the input dialog sets it up: the controls the
     // catalogue shows, the buttons of its preselection checked, no text.
     explicit table_form(calc_state& s);
@@ -33,7 +36,7 @@ public:
     void check(int id);
     // Unchecks every button of the group.
     void uncheck_all(const choice_group& g);
-    void set_text(int id, std::string text);
+    void set_text(int id, std::string_view text);
     // The entries of a list control, to read or to fill.
     std::vector<std::string>& list(int id);
 
@@ -52,7 +55,8 @@ private:
 
     std::bitset<id_limit> hidden_;
     std::bitset<id_limit> checked_;
-    std::vector<content> contents_;   // the few controls that hold a text or a list
+    std::vector<content> contents_;             // the few controls that hold a text or a list
+    std::array<std::int16_t, id_limit> slot_;   // each control's place in contents_, -1 none
     int focus_ = 0;
     int focus_count_ = 0;
 };

@@ -325,6 +325,12 @@ void read_step_dates(validation& v) {
     }
 }
 
+// Runs the stages one after the other until one finds a problem.
+template <void (*... stage)(validation&)>
+void run_stages(validation& v) {
+    ((v.error == 0 ? stage(v) : void()), ...);
+}
+
 }  // namespace
 
 int edit_numeric_input(const char* buffer, int length) {
@@ -350,16 +356,10 @@ int edit_input(calc_state& s, form_model& form, notices& note) {
     initialize_global_variables(s);
     validation v{s, form};
     // The stages in their order; the first problem stops them.
-    void (*const stages[])(validation&) = {
-        read_price_format, read_target_yield, read_target_price, read_basis, read_conventions,
-        read_redemption,   read_annual_rate,  read_deal,         read_issue, read_settlement,
-        read_next_coupon,  read_final_coupon, read_maturity,     check_discount_price,
-        read_step_count,   read_step_rates,   read_step_dates,
-    };
-    for (auto* stage : stages) {
-        stage(v);
-        if (v.error != 0) break;
-    }
+    run_stages<read_price_format, read_target_yield, read_target_price, read_basis,
+               read_conventions, read_redemption, read_annual_rate, read_deal, read_issue,
+               read_settlement, read_next_coupon, read_final_coupon, read_maturity,
+               check_discount_price, read_step_count, read_step_rates, read_step_dates>(v);
     if (v.error != 0) input_error(form, note, v.error, v.location);
     return v.error;
 }
