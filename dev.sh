@@ -5,7 +5,8 @@
 #                   then the Python package's), then again under AddressSanitizer and
 #                   UndefinedBehaviorSanitizer
 #   ./dev.sh build  install what is missing and build (build/)
-#   ./dev.sh fuzz   install clang and its fuzzing runtime, build the fuzz targets (fuzz-build/)
+#   ./dev.sh fuzz   install clang and its fuzzing runtime, build the fuzz targets with CMake
+#                   (fuzz-build/)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -82,7 +83,7 @@ case "${1:-}" in
       ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
     ;;
   fuzz)
-    packages=(clang libclang-rt-14-dev g++)
+    packages=(clang libclang-rt-14-dev g++ cmake ninja-build libcli11-dev nlohmann-json3-dev)
     install_missing
     exec fuzz/build.sh
     ;;

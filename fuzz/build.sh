@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the two libFuzzer targets with clang into fuzz-build/, apart from the CMake build.
+# Builds the two libFuzzer targets with clang into fuzz-build/, from CMake's own source lists
+# (the CALVORIN_FUZZ option: AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+# coverage on the engine and the command line's library).
 #   fuzz/build.sh                      build fuzz-build/form_fuzz and fuzz-build/batch_fuzz
 #   fuzz-build/form_fuzz -dict=fuzz/form.dict fuzz-build/corpus-form fuzz/corpus-seed/form
 #   fuzz-build/batch_fuzz -dict=fuzz/batch.dict fuzz-build/corpus-batch fuzz/corpus-seed/batch
@@ -11,33 +13,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz-build
-mkdir -p "$out/obj" "$out/corpus-form" "$out/corpus-batch"
+mkdir -p "$out/corpus-form" "$out/corpus-batch"
 
-CXX=${CXX:-clang++}
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -Isrc -Ifuzz
-       -DCALVORIN_VERSION='"fuzz"'
-       -fsanitize=address,undefined -fno-sanitize-recover=all)
-
-sources=(src/core/*.cpp src/formulas/*.cpp src/input/*.cpp src/reports/*.cpp
-         src/cli/batch.cpp src/cli/csv.cpp src/cli/request.cpp src/cli/json_output.cpp)
-objects=()
-for src in "${sources[@]}"; do
-  obj="$out/obj/$(echo "$src" | tr / _).o"
-  objects+=("$obj")
-  if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ]; then
-    echo "$CXX -c $src"
-    # A source clang cannot compile (it lacks some C++20 the code may use, such as a
-    # lambda capturing a structured binding) is built by g++, uninstrumented, and said so.
-    { "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" 2>"$obj.log" ||
-      { echo "note: $src built by g++ without instrumentation"
-        g++ -std=c++20 -g -O1 -Isrc -DCALVORIN_VERSION='"fuzz"' -c "$src" -o "$obj"; }; } &
-  fi
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
-done
-wait
-
-for target in form_fuzz batch_fuzz; do
-  echo "$CXX $target"
-  "$CXX" "${flags[@]}" -fsanitize=fuzzer "fuzz/$target.cpp" "${objects[@]}" -pthread \
-    -o "$out/$target"
-done
+# A source clang cannot compile is built by g++ (fuzz/compile.sh).
+cmake -S . -B "$out" -G Ninja -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/fuzz/compile.sh" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+  -DCALVORIN_FUZZ=ON -DCALVORIN_GUI=OFF -DCALVORIN_TESTS=OFF -DCALVORIN_BENCH=OFF >/dev/null
+cmake --build "$out" --target form_fuzz batch_fuzz

@@ -3,55 +3,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "calvorin.h"
 #include "core/catalogue.h"
 #include "core/driver.h"
-#include "input/form_layout.h"
+#include "input/choice_groups.h"
+#include "input/table_form.h"
 #include "input/validation.h"
 #include "reports/cash_flows.h"
 #include "reports/reports.h"
 
 namespace fuzz {
 
-// Input layout: byte 0 the security (modulo 22); bytes 1 to 4 the choices, each group's
-// value 0 keeping the fresh form's buttons; then texts separated by '\n': the eleven
-// fields in the command line's order (deal, issue, settlement, next coupon, final coupon,
-// maturity, redemption, price, yield, discount rate, rate), then step rates and step
-// dates alternately.
-class fuzz_form : public form_model {
-public:
-    std::set<int> hidden, checked;
-    std::map<int, std::string> texts;
-    std::vector<std::string> rates, dates;
-
-    bool is_shown(int id) const override { return hidden.count(id) == 0; }
-    bool is_checked(int id) const override { return checked.count(id) != 0; }
-    std::string text(int id) const override {
-        auto it = texts.find(id);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    int list_count(int id) const override {
-        return static_cast<int>(id == id_step_rates ? rates.size() : dates.size());
-    }
-    std::string list_entry(int id, int index) const override {
-        const auto& list = id == id_step_rates ? rates : dates;
-        return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : std::string();
-    }
-    void set_focus(int) override {}
-
-    // Choice `value` of the group [first, last]: 0 keeps the group, 1.. checks one button,
-    // one past the last unchecks them all.
-    void choose(int first, int last, int value) {
-        if (value == 0) return;
-        for (int i = first; i <= last; ++i) checked.erase(i);
-        if (first + value - 1 <= last) checked.insert(first + value - 1);
-    }
-};
+// Choice `value` of a group: 0 keeps the group, 1.. checks one button, one past the last
+// unchecks them all.
+inline void choose(table_form& form, choice_index group, int value) {
+    const choice_group& g = choice_groups[group];
+    if (value == 0) return;
+    if (value <= static_cast<int>(g.buttons.size())) form.check(g.buttons[value - 1].id);
+    else form.uncheck_all(g);
+}
 
 class silent_notices : public notices {
 public:
@@ -68,6 +41,11 @@ inline constexpr int text_controls[11] = {
 // How far an input went.
 enum class form_stage { too_short, refused, fatal, reported };
 
+// Input layout: byte 0 the security (modulo 22); bytes 1 to 4 the choices, each group's
+// value 0 keeping the fresh form's buttons; then texts separated by '\n': the eleven
+// fields in the command line's order (deal, issue, settlement, next coupon, final coupon,
+// maturity, redemption, price, yield, discount rate, rate), then step rates and step
+// dates alternately.
 inline form_stage run_form_input(const std::uint8_t* data, std::size_t size,
                                  std::string* fatal_message = nullptr) {
     if (size < 5) return form_stage::too_short;
@@ -76,22 +54,17 @@ inline form_stage run_form_input(const std::uint8_t* data, std::size_t size,
     security_control(s, col_name);
     s.security_type = security_control(s, col_class);
 
-    fuzz_form form;
-    for (const visible_row& row : visible_control) {
-        if (row.id == 9999) break;
-        if (!control_shown(s, row.id)) form.hidden.insert(row.id);
-    }
-    for (int id : default_checked_buttons(s)) form.checked.insert(id);
+    table_form form(s);
     const bool solve_for_price = (data[1] & 1) == 0;
-    form.choose(id_solve_price, id_solve_yield, solve_for_price ? 1 : 2);
+    choose(form, choice_solve_for, solve_for_price ? 1 : 2);
     s.solve_for_price = solve_for_price ? 1 : 0;
     s.solve_for_yield = solve_for_price ? 0 : 1;
-    form.choose(id_basis_30_360, id_basis_act_365, (data[1] >> 1) % 6);
-    form.choose(id_eom_follows, id_eom_doesnt_follow, (data[1] >> 4) % 4);
-    form.choose(id_decimals_3, id_decimals_7, data[2] % 5);
-    form.choose(id_round, id_truncate, (data[2] >> 3) % 4);
-    form.choose(id_format_decimal, id_format_64ths, (data[3] >> 0) % 6);
-    form.choose(id_coupons_1, id_coupons_12, data[4] % 8);
+    choose(form, choice_basis, (data[1] >> 1) % 6);
+    choose(form, choice_eom, (data[1] >> 4) % 4);
+    choose(form, choice_decimals, data[2] % 5);
+    choose(form, choice_rounding, (data[2] >> 3) % 4);
+    choose(form, choice_price_format, (data[3] >> 0) % 6);
+    choose(form, choice_coupons, data[4] % 8);
 
     std::vector<std::string> texts(1);
     for (std::size_t i = 5; i < size; ++i) {
@@ -99,8 +72,8 @@ inline form_stage run_form_input(const std::uint8_t* data, std::size_t size,
         else texts.back().push_back(static_cast<char>(data[i]));
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i < 11) form.texts[text_controls[i]] = texts[i];
-        else ((i - 11) % 2 == 0 ? form.rates : form.dates).push_back(texts[i]);
+        if (i < 11) form.set_text(text_controls[i], texts[i]);
+        else form.list((i - 11) % 2 == 0 ? id_step_rates : id_step_dates).push_back(texts[i]);
     }
 
     silent_notices note;

@@ -21,14 +21,24 @@
 #include "input/form_layout.h"
 #include "input/validation.h"
 
-const radio_group radio_groups[radio_group_count] = {
-    {id_solve_price, id_solve_yield},   {id_basis_30_360, id_basis_act_365},
-    {id_eom_follows, id_eom_doesnt_follow}, {id_decimals_3, id_decimals_7},
-    {id_round, id_truncate},            {id_format_decimal, id_format_64ths},
-    {id_coupons_1, id_coupons_12},
-};
-
 namespace {
+
+// The boxes of the button groups on the template, in dialog units, in the order they are
+// created (which is the order of the Tab key), and whether their buttons go across or down.
+struct group_place {
+    choice_index group;
+    int x, y, w, h;
+    bool across;
+};
+constexpr group_place group_places[choice_count] = {
+    {choice_solve_for, 2, 3, 66, 26, true},
+    {choice_basis, 2, 30, 64, 49, false},
+    {choice_eom, 2, 85, 75, 35, false},
+    {choice_decimals, 2, 121, 75, 25, true},
+    {choice_rounding, 2, 149, 70, 32, false},
+    {choice_coupons, 2, 184, 133, 26, true},
+    {choice_price_format, 79, 4, 144, 23, true},
+};
 
 const char* const steps[10] = {"Step 1", "Step 2", "Step 3", "Step 4", "Step 5",
                                "Step 6", "Step 7", "Step 8", "Step 9", "Step 10"};
@@ -94,42 +104,11 @@ InputDialog::InputDialog(calc_state& s, notices& note, input_flags& flags,
 // from their own sizes.
 void InputDialog::create_controls()
 {
-    add_group(id_solve_for_group, "Solve For", 2, 3, 66, 26);
-    add_radio(id_solve_price, "Price");
-    add_radio(id_solve_yield, "Yield");
-
-    add_group(id_basis_group, "Day Count Basis", 2, 30, 64, 49);
-    add_radio(id_basis_30_360, "30/360");
-    add_radio(id_basis_act_act, "Actual/Actual");
-    add_radio(id_basis_act_360, "Actual/360");
-    add_radio(id_basis_act_365, "Actual/365");
-
-    add_group(id_eom_group, "End of Month Rule", 2, 85, 75, 35);
-    add_radio(id_eom_follows, "Follows");
-    add_radio(id_eom_doesnt_follow, "Doesn't Follow");
-
-    add_group(id_decimals_group, "Price Decimal Places", 2, 121, 75, 25);
-    add_radio(id_decimals_3, "3");
-    add_radio(id_decimals_6, "6");
-    add_radio(id_decimals_7, "7");
-
-    add_group(id_rounding_group, "Price Calculation", 2, 149, 70, 32);
-    add_radio(id_round, "Round");
-    add_radio(id_truncate, "Truncate");
-
-    add_group(id_coupons_group, "# Coupons (Quasi Coupons) per Annum", 2, 184, 133, 26);
-    add_radio(id_coupons_1, "1");
-    add_radio(id_coupons_2, "2");
-    add_radio(id_coupons_3, "3");
-    add_radio(id_coupons_4, "4");
-    add_radio(id_coupons_6, "6");
-    add_radio(id_coupons_12, "12");
-
-    add_group(id_format_group, "Price Input Format (After Decimal Pt.)", 79, 4, 144, 23);
-    add_radio(id_format_decimal, "Decimal");
-    add_radio(id_format_8ths, "8ths");
-    add_radio(id_format_32nds, "32nds");
-    add_radio(id_format_64ths, "64ths");
+    for (const group_place& place : group_places) {
+        const choice_group& g = choice_groups[place.group];
+        add_group(g.box, g.title, place.x, place.y, place.w, place.h);
+        for (const choice_button& b : g.buttons) add_radio(b.id, b.caption);
+    }
 
     add_group(id_prices_group, "Prices and Rates", 85, 33, 143, 108);
     add_label(id_redemption_label, "Redemption Price Per $100");
@@ -196,18 +175,12 @@ void InputDialog::create_controls()
         list->lineEdit()->installEventFilter(this);
     }
 
-    arrange_across(id_solve_for_group, {id_solve_price, id_solve_yield});
-    arrange_down(id_basis_group, {id_basis_30_360, id_basis_act_act, id_basis_act_360,
-                                  id_basis_act_365});
-    arrange_down(id_eom_group, {id_eom_follows, id_eom_doesnt_follow});
-    arrange_across(id_decimals_group, {id_decimals_3, id_decimals_6, id_decimals_7});
-    arrange_down(id_rounding_group, {id_round, id_truncate});
-    arrange_across(id_coupons_group, {id_coupons_1, id_coupons_2, id_coupons_3, id_coupons_4,
-                                      id_coupons_6, id_coupons_12});
-    arrange_across(id_format_group, {id_format_decimal, id_format_8ths, id_format_32nds,
-                                     id_format_64ths});
+    for (const group_place& place : group_places) {
+        if (place.across) arrange_across(choice_groups[place.group]);
+        else arrange_down(choice_groups[place.group]);
+    }
     arrange_steps();
-    for (const radio_group& g : radio_groups) set_tab_stop(g.first, g.last);
+    for (const choice_group& g : choice_groups) set_tab_stop(g.first(), g.last());
 }
 
 // The area of a group box inside its frame and below its title, as the style draws them:
@@ -220,16 +193,16 @@ QRect InputDialog::group_inside(int group) const
 }
 
 // Buttons side by side, spread over the width of their box.
-void InputDialog::arrange_across(int group, std::initializer_list<int> ids)
+void InputDialog::arrange_across(const choice_group& g)
 {
-    const QRect inside = group_inside(group);
+    const QRect inside = group_inside(g.box);
     int total = 0;
-    for (int id : ids) total += control(id)->sizeHint().width();
-    const int n = static_cast<int>(ids.size());
+    for (const choice_button& b : g.buttons) total += control(b.id)->sizeHint().width();
+    const int n = static_cast<int>(g.buttons.size());
     const int gap = n > 1 ? qBound(0, (inside.width() - total) / (n - 1), 14) : 0;
     int x = inside.left();
-    for (int id : ids) {
-        QWidget* w = control(id);
+    for (const choice_button& b : g.buttons) {
+        QWidget* w = control(b.id);
         const QSize hint = w->sizeHint();
         w->setGeometry(x, inside.center().y() - hint.height() / 2, hint.width(), hint.height());
         x += hint.width() + gap;
@@ -237,13 +210,13 @@ void InputDialog::arrange_across(int group, std::initializer_list<int> ids)
 }
 
 // Buttons one under the other, evenly down their box.
-void InputDialog::arrange_down(int group, std::initializer_list<int> ids)
+void InputDialog::arrange_down(const choice_group& g)
 {
-    const QRect inside = group_inside(group);
-    const int pitch = inside.height() / static_cast<int>(ids.size());
+    const QRect inside = group_inside(g.box);
+    const int pitch = inside.height() / static_cast<int>(g.buttons.size());
     int y = inside.top();
-    for (int id : ids) {
-        QWidget* w = control(id);
+    for (const choice_button& b : g.buttons) {
+        QWidget* w = control(b.id);
         w->setGeometry(inside.left(), y, qMin(w->sizeHint().width(), inside.width()), pitch);
         y += pitch;
     }
@@ -384,10 +357,8 @@ void InputDialog::initialize_input_dialog()
 
     // Solve for first, then basis, month end, decimals, price format, rounding, coupons.
     const std::vector<int> checked = default_checked_buttons(s_);
-    for (int id : checked) {
-        for (const radio_group& g : radio_groups)
-            if (id >= g.first && id <= g.last) check_radio_button(g.first, g.last, id);
-    }
+    for (int id : checked)
+        if (const choice_group* g = group_of_button(id)) check_radio_button(g->first(), g->last(), id);
     solve_for(is_checked(id_solve_yield) ? id_solve_yield : id_solve_price, false);
     apply_visibility();
 }
@@ -420,32 +391,12 @@ void InputDialog::restore_input_dialog()
         set_text(rate_field, discount ? s_.discount_rate_buffer : s_.target_yield_buffer);
     }
 
-    check_radio_button(id_basis_30_360, id_basis_act_365, 200 + s_.day_count_basis);
-    check_radio_button(id_eom_follows, id_eom_doesnt_follow,
-                       s_.eom_rule == 0 ? id_eom_doesnt_follow : id_eom_follows);
-    check_radio_button(id_decimals_3, id_decimals_7,
-                       s_.price_accuracy == 3   ? id_decimals_3
-                       : s_.price_accuracy == 6 ? id_decimals_6
-                       : s_.price_accuracy == 7 ? id_decimals_7
-                                                : 0);
-    check_radio_button(id_format_decimal, id_format_64ths,
-                       s_.price_format == 8    ? id_format_8ths
-                       : s_.price_format == 10 ? id_format_decimal
-                       : s_.price_format == 32 ? id_format_32nds
-                       : s_.price_format == 64 ? id_format_64ths
-                                               : 0);
-    check_radio_button(id_round, id_truncate, s_.price_rounding == 0 ? id_round : id_truncate);
-    int coupons = 0;
-    switch (s_.M) {
-    case 1: coupons = id_coupons_1; break;
-    case 2: coupons = id_coupons_2; break;
-    case 3: coupons = id_coupons_3; break;
-    case 4: coupons = id_coupons_4; break;
-    case 6: coupons = id_coupons_6; break;
-    case 12: coupons = id_coupons_12; break;
-    default: break;
+    // The conventions as the last calculation read them from the buttons.
+    for (const choice_group& g : choice_groups) {
+        if (!g.field) continue;   // solve for: above
+        const choice_button* b = button_for_value(g, s_.*g.field);
+        check_radio_button(g.first(), g.last(), b ? b->id : 0);
     }
-    check_radio_button(id_coupons_1, id_coupons_12, coupons);
 
     set_text(id_redemption, s_.RV_buffer);
     set_text(id_discount_rate, s_.discount_rate_buffer);
@@ -529,11 +480,10 @@ bool InputDialog::arrow_in_group(int id, int key)
                      : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
                                                                   : 0;
     if (step == 0) return false;
-    for (const radio_group& g : radio_groups) {
-        if (id < g.first || id > g.last) continue;
-        const int size = g.last - g.first + 1;
+    if (const choice_group* g = group_of_button(id)) {
+        const int size = g->last() - g->first() + 1;
         for (int k = 1; k < size; ++k) {
-            const int next = g.first + ((id - g.first + step * k) % size + size) % size;
+            const int next = g->first() + ((id - g->first() + step * k) % size + size) % size;
             QWidget* button = control(next);
             if (!button || !button->isVisibleTo(this)) continue;
             radio_clicked(next);
@@ -547,8 +497,7 @@ bool InputDialog::arrow_in_group(int id, int key)
 
 void InputDialog::radio_clicked(int id)
 {
-    for (const radio_group& g : radio_groups)
-        if (id >= g.first && id <= g.last) check_radio_button(g.first, g.last, id);
+    if (const choice_group* g = group_of_button(id)) check_radio_button(g->first(), g->last(), id);
     if (id == id_solve_price || id == id_solve_yield) solve_for(id, true);
 }
 

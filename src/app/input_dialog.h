@@ -10,18 +10,12 @@
 
 #include "app/platform.h"
 #include "calvorin.h"
+#include "input/choice_groups.h"
 
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QStyle;
-
-// The button groups as ranges of ids; a click checks one and unchecks the rest of its range.
-struct radio_group {
-    int first, last;
-};
-constexpr int radio_group_count = 7;
-extern const radio_group radio_groups[radio_group_count];
 
 // The two flags of the coupon step lists; they live as long as the program, so that they
 // carry over from one opening of the form to the next.
@@ -56,8 +50,8 @@ private:
     QLineEdit* add_edit(int id, int max_length);
     QComboBox* add_list(int id);
     QRect group_inside(int group) const;
-    void arrange_across(int group, std::initializer_list<int> ids);
-    void arrange_down(int group, std::initializer_list<int> ids);
+    void arrange_across(const choice_group& g);
+    void arrange_down(const choice_group& g);
     void arrange_fields(int group, std::initializer_list<std::pair<int, int>> rows);
     void arrange_steps();
 

@@ -15,7 +15,6 @@
 #include "app/chart_window.h"
 #include "app/display_window.h"
 #include "core/catalogue.h"
-#include "reports/cash_flows.h"
 #include "reports/price_yield_chart.h"
 #include "reports/reports.h"
 
@@ -99,12 +98,21 @@ void MainWindow::createActions()
     connect(securities_, &QActionGroup::triggered, this, &MainWindow::select_security);
 
     connect(add_command(cmd_input, tr("&Input")), &QAction::triggered, this, &MainWindow::input);
-    add_command(cmd_price_yield, QStringLiteral("Price, Yield, Accrued Interest"));
-    add_command(cmd_sscm_variables, QStringLiteral("SSCM Variables"));
-    add_command(cmd_equivalent_yields, QStringLiteral("Equivalent Yields"));
-    add_command(cmd_price_volatility, QStringLiteral("Price Volatility"));
-    add_command(cmd_references, QStringLiteral("Calculation References"));
-    add_command(cmd_cash_flows, QStringLiteral("Cash Flows"));
+    // The report commands carry the name of their report, which the one builder takes.
+    const struct {
+        int id;
+        const char* text;
+        const char* report;
+    } reports[] = {
+        {cmd_price_yield, "Price, Yield, Accrued Interest", "price-yield"},
+        {cmd_sscm_variables, "SSCM Variables", "sscm"},
+        {cmd_equivalent_yields, "Equivalent Yields", "equivalent-yields"},
+        {cmd_price_volatility, "Price Volatility", "volatility"},
+        {cmd_references, "Calculation References", "references"},
+        {cmd_cash_flows, "Cash Flows", "cashflows"},
+    };
+    for (const auto& r : reports)
+        add_command(r.id, QString::fromLatin1(r.text))->setData(QString::fromLatin1(r.report));
     add_command(cmd_price_yield_chart, QStringLiteral("Price/Yield Chart"));
     connect(add_command(cmd_print, tr("&Print")), &QAction::triggered, this, &MainWindow::print);
     connect(add_command(cmd_quit, tr("&Quit")), &QAction::triggered, this, &MainWindow::quit);
@@ -186,22 +194,14 @@ void MainWindow::input()
 void MainWindow::show_report(QAction* action)
 {
     // The chart has a window of its own and leaves the report buffer as it is.
-    if (action->data().toInt() == cmd_price_yield_chart) {
+    if (action == commands_[cmd_price_yield_chart]) {
         show_chart();
         return;
     }
     report_buffer& r = *report_;
     const calc_state& s = *state_;
     r.line_count = 0;
-    switch (action->data().toInt()) {
-    case cmd_price_yield: SetPriceYieldDisplay(s, r); break;
-    case cmd_sscm_variables: SetSSCMVariableDisplay(s, r); break;
-    case cmd_equivalent_yields: SetEquivalentYieldDisplay(s, r); break;
-    case cmd_price_volatility: SetPriceVolatilityDisplay(s, r); break;
-    case cmd_references: SetCalculationReferenceDisplay(s, r); break;
-    case cmd_cash_flows: SetCashFlowDisplay(s, r); break;
-    default: return;
-    }
+    if (!build_named_report(s, r, action->data().toString().toStdString())) return;
     // Caption, the size notification of 290 by 0, shown, painted at once, focused.
     display_->set_caption(QString::fromLatin1(s.security_name));
     display_->size_notification(290, 0);

@@ -3,6 +3,7 @@
 #include "input/form_layout.h"
 
 #include "core/catalogue.h"
+#include "input/choice_groups.h"
 
 // ORDER VISIBLE
 const visible_row visible_control[visible_rows] = {
@@ -31,24 +32,7 @@ bool control_shown(calc_state& s, int id) {
 
 std::vector<int> default_checked_buttons(calc_state& s) {
     std::vector<int> checked;
-    checked.push_back(195 + security_control(s, col_solve_for));
-    const int basis = security_control(s, col_basis);
-    if (basis >= 1 && basis <= 4) checked.push_back(200 + basis);
-    checked.push_back(security_control(s, col_eom) != 0 ? id_eom_follows : id_eom_doesnt_follow);
-    switch (security_control(s, col_decimals)) {
-    case 3: checked.push_back(id_decimals_3); break;
-    case 6: checked.push_back(id_decimals_6); break;
-    case 7: checked.push_back(id_decimals_7); break;
-    default: break;
-    }
-    switch (security_control(s, col_format)) {
-    case 8: checked.push_back(id_format_8ths); break;
-    case 10: checked.push_back(id_format_decimal); break;
-    case 32: checked.push_back(id_format_32nds); break;
-    case 64: checked.push_back(id_format_64ths); break;
-    default: break;
-    }
-    checked.push_back(security_control(s, col_rounding) == 0 ? id_round : id_truncate);
-    checked.push_back(id_coupons_2);
+    for (const choice_group& g : choice_groups)
+        if (const int id = preset_button(s, g)) checked.push_back(id);
     return checked;
 }

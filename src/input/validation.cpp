@@ -14,6 +14,7 @@
 #include "core/short_term_formulas.h"
 #include "core/sscm_variables.h"
 #include "core/state.h"
+#include "input/choice_groups.h"
 #include "input/date_entry.h"
 
 const char* const error_message[error_count] = {
@@ -78,12 +79,6 @@ double numeric_value(const char* text) {
     return value;
 }
 
-int checked_of(const form_model& form, int first, int last) {
-    for (int id = first; id <= last; ++id)
-        if (form.is_checked(id)) return id;
-    return 0;
-}
-
 // Whether a discount security keeps a price above zero at its discount rate: the price the
 // calculation will give, from the same day counts.
 bool discount_leaves_a_price(const calc_state& s) {
@@ -93,6 +88,247 @@ bool discount_leaves_a_price(const calc_state& s) {
     variable_DSM(*bill);
     formula_2(*bill);
     return bill->P > 0.0;
+}
+
+// What the stages share: the state they fill, the form they read, and the first problem.
+struct validation {
+    calc_state& s;
+    const form_model& form;
+    int error = 0;
+    int location = 0;
+
+    void fail(int code, int id) {
+        error = code;
+        location = id;
+    }
+    // Reads a numeric field into its buffer and its value; false, with code 21 at the
+    // field, when the text fails the numeric check.
+    bool numeric(int id, char* buffer, double& value, int& length) {
+        length = read_field(form, id, buffer);
+        if (edit_numeric_input(buffer, length) != 0) {
+            fail(21, id);
+            return false;
+        }
+        value = numeric_value(buffer);
+        return true;
+    }
+    // Reads a date field into its buffer and its date; false when the date is refused.
+    bool date(int id, char* buffer, date_st& date) {
+        read_field(form, id, buffer);
+        const int code = enter_date(buffer, date);
+        if (code != 0) fail(code, id);
+        return code == 0;
+    }
+};
+
+// The value of the checked button of a group the form has; without one, the group's
+// value for none.
+void read_choice(validation& v, const choice_group& g) {
+    if (!v.form.is_shown(g.shown_by)) return;
+    const choice_button* b = nullptr;
+    for (const choice_button& button : g.buttons)
+        if (!b && v.form.is_checked(button.id)) b = &button;
+    v.s.*g.field = b ? b->value : g.unchecked;
+}
+
+// The price format first: the target price and the redemption value are read in it.
+void read_price_format(validation& v) { read_choice(v, choice_groups[choice_price_format]); }
+
+// Solving for the price: the target yield, or a discount security's discount rate.
+void read_target_yield(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_solve_for_group) || !v.form.is_checked(id_solve_price)) return;
+    s.P = 0.0;
+    double value = 0.0;
+    int length = 0;
+    if (s.security_type != class_discount) {
+        if (!v.numeric(id_target_yield, s.target_yield_buffer, value, length)) return;
+        s.Y = value / 100.0;
+        if (!(s.Y > 0.0)) v.fail(3, id_target_yield);
+    } else {
+        if (!v.numeric(id_discount_rate, s.discount_rate_buffer, value, length)) return;
+        s.DR = value / 100.0;
+        if (!(s.DR > 0.0) || !(s.DR < 1.0)) v.fail(4, id_discount_rate);
+    }
+}
+
+// Solving for the yield: the target price, in the chosen price format.
+void read_target_price(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_solve_for_group) || !v.form.is_checked(id_solve_yield)) return;
+    s.Y = 0.0;
+    double value = 0.0;
+    int length = 0;
+    if (!v.numeric(id_target_price, s.target_price_buffer, value, length)) return;
+    s.P = value;
+    if (!(s.P > 0.0)) v.fail(2, id_target_price);
+    else if (s.price_format != 10)
+        s.P = fraction_conversion(s.P, s.target_price_buffer, length, s.price_format);
+}
+
+// The day count basis must be chosen; the focus goes to its first button.
+void read_basis(validation& v) {
+    const choice_group& g = choice_groups[choice_basis];
+    if (!v.form.is_shown(g.shown_by)) return;
+    if (checked_button(v.form, g) == 0) v.fail(22, g.first());
+    else read_choice(v, g);
+}
+
+// The month-end rule, the decimals, rounding or truncation, and the coupons per year.
+void read_conventions(validation& v) {
+    for (choice_index group : {choice_eom, choice_decimals, choice_rounding, choice_coupons})
+        read_choice(v, choice_groups[group]);
+}
+
+void read_redemption(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_redemption)) return;
+    double value = 0.0;
+    int length = 0;
+    if (!v.numeric(id_redemption, s.RV_buffer, value, length)) return;
+    s.RV = value;
+    if (!(s.RV > 0.0)) v.fail(1, id_redemption);
+    else if (s.price_format != 10)
+        s.RV = fraction_conversion(s.RV, s.RV_buffer, length, s.price_format);
+}
+
+void read_annual_rate(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_annual_rate)) return;
+    double value = 0.0;
+    int length = 0;
+    if (!v.numeric(id_annual_rate, s.annual_rate_buffer, value, length)) return;
+    s.R = value / 100.0;
+    if (s.R < 0.0) v.fail(5, id_annual_rate);
+}
+
+void read_deal(validation& v) {
+    if (v.form.is_shown(id_deal)) v.date(id_deal, v.s.deal_buffer, v.s.deal);
+}
+
+void read_issue(validation& v) {
+    if (v.form.is_shown(id_issue)) v.date(id_issue, v.s.issue_buffer, v.s.issue);
+}
+
+void read_settlement(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_settlement)) return;
+    if (v.date(id_settlement, s.settle_buffer, s.settle) && v.form.is_shown(id_issue) &&
+        s.settle.julian < s.issue.julian)
+        v.fail(10, id_settlement);
+}
+
+// The coupon paid on the settlement date belongs to the seller: the next coupon comes
+// after settlement.
+void read_next_coupon(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_next_coupon)) return;
+    if (v.date(id_next_coupon, s.next_coupon_buffer, s.next_coupon) &&
+        v.form.is_shown(id_settlement) && v.form.is_shown(id_issue) &&
+        s.next_coupon.julian <= s.settle.julian && s.next_coupon.julian != s.issue.julian)
+        v.fail(11, id_next_coupon);
+}
+
+// A next coupon on the issue date, not after settlement, marks a security in its final
+// period, whose final coupon is that date too. With a later final coupon the coupon
+// period around settlement would have no length: the next coupon is what is wrong.
+void read_final_coupon(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_final_coupon)) return;
+    if (!v.date(id_final_coupon, s.final_coupon_buffer, s.final_coupon)) return;
+    const bool next_shown = v.form.is_shown(id_next_coupon);
+    if (next_shown && s.final_coupon.julian < s.next_coupon.julian)
+        v.fail(12, id_final_coupon);
+    else if (next_shown && v.form.is_shown(id_settlement) && v.form.is_shown(id_issue) &&
+             s.next_coupon.julian <= s.settle.julian &&
+             s.final_coupon.julian > s.next_coupon.julian)
+        v.fail(11, id_next_coupon);
+}
+
+void read_maturity(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_maturity)) return;
+    if (!v.date(id_maturity, s.maturity_buffer, s.maturity)) return;
+    const bool issue_shown = v.form.is_shown(id_issue);
+    const bool settle_shown = v.form.is_shown(id_settlement);
+    if (v.form.is_shown(id_final_coupon) && s.maturity.julian < s.final_coupon.julian)
+        v.fail(13, id_maturity);
+    else if (v.form.is_shown(id_next_coupon) && s.maturity.julian < s.next_coupon.julian)
+        v.fail(14, id_maturity);
+    // A maturity no day after settlement under the security's own day count leaves
+    // nothing to discount over and is refused as well: under 30/360 from the 30th to
+    // the 31st, or counted from the issue date (from the 1st, settlement on the 31st
+    // and maturity on the 1st count the same days from issue).
+    else if (settle_shown &&
+             (s.maturity.julian <= s.settle.julian ||
+              (s.day_count_basis != 0 &&
+               (count_days(s, s.settle, s.maturity) <= 0 ||
+                (issue_shown && count_days(s, s.issue, s.maturity) -
+                                        count_days(s, s.issue, s.settle) <= 0)))))
+        v.fail(15, id_maturity);
+    else if (issue_shown && s.maturity.julian <= s.issue.julian)
+        v.fail(16, id_maturity);
+}
+
+// The discount rate once the days to maturity are known: it must leave a price.
+void check_discount_price(validation& v) {
+    const calc_state& s = v.s;
+    if (s.security_type == class_discount && s.P == 0.0 && s.DR > 0.0 &&
+        s.day_count_basis != 0 && s.maturity.julian > s.settle.julian &&
+        !discount_leaves_a_price(s))
+        v.fail(4, id_discount_rate);
+}
+
+void read_step_count(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_steps_group)) return;
+    s.nc = v.form.list_count(id_step_rates);
+    if (s.nc < 1 || s.nc > 10) {
+        v.fail(17, id_step_rates);
+        if (s.nc < 0 || s.nc > 10) s.nc = 0;
+    }
+}
+
+void read_step_rates(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_steps_group)) return;
+    for (int k = 1; k <= s.nc && v.error == 0; ++k) {
+        char* row = s.step_rates_buffer[k - 1];
+        const int row_length =
+            copy_text(v.form.list_entry(id_step_rates, k - 1), row, step_row_size);
+        if (edit_numeric_input(row, row_length) != 0) {
+            v.fail(21, id_step_rates);
+        } else {
+            s.Ri[k] = numeric_value(row) / 100.0;
+            if (!(s.Ri[k] > 0.0)) v.fail(18, id_step_rates);
+        }
+    }
+}
+
+void read_step_dates(validation& v) {
+    calc_state& s = v.s;
+    if (!v.form.is_shown(id_steps_group)) return;
+    for (int k = 1; k <= s.nc && v.error == 0; ++k) {
+        char* row = s.step_dates_buffer[k - 1];
+        copy_text(v.form.list_entry(id_step_dates, k - 1), row, step_row_size);
+        date_st& date = s.conversion_date[k];
+        const int code = enter_date(row, date);
+        if (code != 0) v.fail(code, id_step_dates);
+        else if (date.julian >= s.maturity.julian || date.julian <= s.settle.julian)
+            v.fail(19, id_step_dates);
+        else if (valid_coupon_date(s, date, s.maturity) != 0)
+            v.fail(20, id_step_dates);
+        // Each step starts a later rate segment: a date not after the one before it
+        // is not a coupon date of that segment.
+        else if (k > 1 && date.julian <= s.conversion_date[k - 1].julian)
+            v.fail(20, id_step_dates);
+    }
+}
+
+// Runs the stages one after the other until one finds a problem.
+template <void (*... stage)(validation&)>
+void run_stages(validation& v) {
+    ((v.error == 0 ? stage(v) : void()), ...);
 }
 
 }  // namespace
@@ -118,218 +354,12 @@ void input_error(form_model& form, notices& note, int error, int error_location)
 
 int edit_input(calc_state& s, form_model& form, notices& note) {
     initialize_global_variables(s);
-    int error = 0;
-    int error_location = 0;
-    auto fail = [&](int code, int location) {
-        error = code;
-        error_location = location;
-    };
-    // Reads a numeric field into its buffer; 0 when it passes the numeric check.
-    auto numeric = [&](int id, char* buffer, double& value, int& length) {
-        length = read_field(form, id, buffer);
-        if (edit_numeric_input(buffer, length) != 0) return 21;
-        value = numeric_value(buffer);
-        return 0;
-    };
-    auto date_stage = [&](int id, char* buffer, date_st& date) {
-        read_field(form, id, buffer);
-        const int code = enter_date(buffer, date);
-        if (code != 0) fail(code, id);
-    };
-    double value = 0.0;
-    int length = 0;
-
-    // The stages run in this order and stop at the first problem.
-    if (form.is_shown(id_format_group)) {
-        if (form.is_checked(id_format_8ths)) s.price_format = 8;
-        else if (form.is_checked(id_format_decimal)) s.price_format = 10;
-        else if (form.is_checked(id_format_32nds)) s.price_format = 32;
-        else if (form.is_checked(id_format_64ths)) s.price_format = 64;
-    }
-
-    if (error == 0 && form.is_shown(id_solve_for_group) && form.is_checked(id_solve_price)) {
-        s.P = 0.0;
-        if (s.security_type != class_discount) {
-            if (numeric(id_target_yield, s.target_yield_buffer, value, length) != 0) {
-                fail(21, id_target_yield);
-            } else {
-                s.Y = value / 100.0;
-                if (!(s.Y > 0.0)) fail(3, id_target_yield);
-            }
-        } else {
-            if (numeric(id_discount_rate, s.discount_rate_buffer, value, length) != 0) {
-                fail(21, id_discount_rate);
-            } else {
-                s.DR = value / 100.0;
-                if (!(s.DR > 0.0) || !(s.DR < 1.0)) fail(4, id_discount_rate);
-            }
-        }
-    }
-
-    if (error == 0 && form.is_shown(id_solve_for_group) && form.is_checked(id_solve_yield)) {
-        s.Y = 0.0;
-        if (numeric(id_target_price, s.target_price_buffer, value, length) != 0) {
-            fail(21, id_target_price);
-        } else {
-            s.P = value;
-            if (!(s.P > 0.0)) fail(2, id_target_price);
-            else if (s.price_format != 10)
-                s.P = fraction_conversion(s.P, s.target_price_buffer, length, s.price_format);
-        }
-    }
-
-    if (error == 0 && form.is_shown(id_basis_30_360)) {
-        const int id = checked_of(form, id_basis_30_360, id_basis_act_365);
-        if (id == 0) fail(22, id_basis_30_360);
-        else s.day_count_basis = id - 200;
-    }
-
-    if (error == 0 && form.is_shown(id_eom_follows)) {
-        const int id = checked_of(form, id_eom_follows, id_eom_doesnt_follow);
-        if (id != 0) s.eom_rule = id_eom_doesnt_follow - id;
-    }
-
-    if (error == 0 && form.is_shown(id_decimals_3)) {
-        if (form.is_checked(id_decimals_3)) s.price_accuracy = 3;
-        else if (form.is_checked(id_decimals_6)) s.price_accuracy = 6;
-        else if (form.is_checked(id_decimals_7)) s.price_accuracy = 7;
-    }
-
-    if (error == 0 && form.is_shown(id_round))
-        s.price_rounding = form.is_checked(id_round) ? 0 : 1;
-
-    if (error == 0 && form.is_shown(id_coupons_group)) {
-        static constexpr int per_year[6] = {1, 2, 3, 4, 6, 12};
-        const int id = checked_of(form, id_coupons_1, id_coupons_12);
-        if (id != 0) s.M = per_year[id - id_coupons_1];
-    }
-
-    if (error == 0 && form.is_shown(id_redemption)) {
-        if (numeric(id_redemption, s.RV_buffer, value, length) != 0) {
-            fail(21, id_redemption);
-        } else {
-            s.RV = value;
-            if (!(s.RV > 0.0)) fail(1, id_redemption);
-            else if (s.price_format != 10)
-                s.RV = fraction_conversion(s.RV, s.RV_buffer, length, s.price_format);
-        }
-    }
-
-    if (error == 0 && form.is_shown(id_annual_rate)) {
-        if (numeric(id_annual_rate, s.annual_rate_buffer, value, length) != 0) {
-            fail(21, id_annual_rate);
-        } else {
-            s.R = value / 100.0;
-            if (s.R < 0.0) fail(5, id_annual_rate);
-        }
-    }
-
-    const bool issue_shown = form.is_shown(id_issue);
-    const bool settle_shown = form.is_shown(id_settlement);
-    const bool next_shown = form.is_shown(id_next_coupon);
-    const bool final_shown = form.is_shown(id_final_coupon);
-
-    if (error == 0 && form.is_shown(id_deal)) date_stage(id_deal, s.deal_buffer, s.deal);
-    if (error == 0 && issue_shown) date_stage(id_issue, s.issue_buffer, s.issue);
-
-    if (error == 0 && settle_shown) {
-        date_stage(id_settlement, s.settle_buffer, s.settle);
-        if (error == 0 && issue_shown && s.settle.julian < s.issue.julian)
-            fail(10, id_settlement);
-    }
-
-    // The coupon paid on the settlement date belongs to the seller: the next coupon comes
-    // after settlement.
-    if (error == 0 && next_shown) {
-        date_stage(id_next_coupon, s.next_coupon_buffer, s.next_coupon);
-        if (error == 0 && settle_shown && issue_shown &&
-            s.next_coupon.julian <= s.settle.julian && s.next_coupon.julian != s.issue.julian)
-            fail(11, id_next_coupon);
-    }
-
-    // A next coupon on the issue date, not after settlement, marks a security in its final
-    // period, whose final coupon is that date too. With a later final coupon the coupon
-    // period around settlement would have no length: the next coupon is what is wrong.
-    if (error == 0 && final_shown) {
-        date_stage(id_final_coupon, s.final_coupon_buffer, s.final_coupon);
-        if (error == 0 && next_shown && s.final_coupon.julian < s.next_coupon.julian)
-            fail(12, id_final_coupon);
-        else if (error == 0 && next_shown && settle_shown && issue_shown &&
-                 s.next_coupon.julian <= s.settle.julian &&
-                 s.final_coupon.julian > s.next_coupon.julian)
-            fail(11, id_next_coupon);
-    }
-
-    if (error == 0 && form.is_shown(id_maturity)) {
-        date_stage(id_maturity, s.maturity_buffer, s.maturity);
-        if (error == 0) {
-            if (final_shown && s.maturity.julian < s.final_coupon.julian)
-                fail(13, id_maturity);
-            else if (next_shown && s.maturity.julian < s.next_coupon.julian)
-                fail(14, id_maturity);
-            // A maturity no day after settlement under the security's own day count leaves
-            // nothing to discount over and is refused as well: under 30/360 from the 30th to
-            // the 31st, or counted from the issue date (from the 1st, settlement on the 31st
-            // and maturity on the 1st count the same days from issue).
-            else if (settle_shown &&
-                     (s.maturity.julian <= s.settle.julian ||
-                      (s.day_count_basis != 0 &&
-                       (count_days(s, s.settle, s.maturity) <= 0 ||
-                        (issue_shown && count_days(s, s.issue, s.maturity) -
-                                                count_days(s, s.issue, s.settle) <= 0)))))
-                fail(15, id_maturity);
-            else if (issue_shown && s.maturity.julian <= s.issue.julian)
-                fail(16, id_maturity);
-        }
-    }
-
-    // The discount rate once the days to maturity are known: it must leave a price.
-    if (error == 0 && s.security_type == class_discount && s.P == 0.0 && s.DR > 0.0 &&
-        s.day_count_basis != 0 && s.maturity.julian > s.settle.julian &&
-        !discount_leaves_a_price(s))
-        fail(4, id_discount_rate);
-
-    const bool steps_shown = form.is_shown(id_steps_group);
-    if (error == 0 && steps_shown) {
-        s.nc = form.list_count(id_step_rates);
-        if (s.nc < 1 || s.nc > 10) {
-            fail(17, id_step_rates);
-            if (s.nc < 0 || s.nc > 10) s.nc = 0;
-        }
-    }
-
-    if (error == 0 && steps_shown) {
-        for (int k = 1; k <= s.nc && error == 0; ++k) {
-            char* row = s.step_rates_buffer[k - 1];
-            const int row_length =
-                copy_text(form.list_entry(id_step_rates, k - 1), row, step_row_size);
-            if (edit_numeric_input(row, row_length) != 0) {
-                fail(21, id_step_rates);
-            } else {
-                s.Ri[k] = numeric_value(row) / 100.0;
-                if (!(s.Ri[k] > 0.0)) fail(18, id_step_rates);
-            }
-        }
-    }
-
-    if (error == 0 && steps_shown) {
-        for (int k = 1; k <= s.nc && error == 0; ++k) {
-            char* row = s.step_dates_buffer[k - 1];
-            copy_text(form.list_entry(id_step_dates, k - 1), row, step_row_size);
-            date_st& date = s.conversion_date[k];
-            const int code = enter_date(row, date);
-            if (code != 0) fail(code, id_step_dates);
-            else if (date.julian >= s.maturity.julian || date.julian <= s.settle.julian)
-                fail(19, id_step_dates);
-            else if (valid_coupon_date(s, date, s.maturity) != 0)
-                fail(20, id_step_dates);
-            // Each step starts a later rate segment: a date not after the one before it
-            // is not a coupon date of that segment.
-            else if (k > 1 && date.julian <= s.conversion_date[k - 1].julian)
-                fail(20, id_step_dates);
-        }
-    }
-
-    if (error != 0) input_error(form, note, error, error_location);
-    return error;
+    validation v{s, form};
+    // The stages in their order; the first problem stops them.
+    run_stages<read_price_format, read_target_yield, read_target_price, read_basis,
+               read_conventions, read_redemption, read_annual_rate, read_deal, read_issue,
+               read_settlement, read_next_coupon, read_final_coupon, read_maturity,
+               check_discount_price, read_step_count, read_step_rates, read_step_dates>(v);
+    if (v.error != 0) input_error(form, note, v.error, v.location);
+    return v.error;
 }

@@ -438,15 +438,17 @@ private slots:
         QCOMPARE(popups, QStringList({"Discount", "Interest At Maturity", "Coupon", "Zero",
                                       "Stepped Coupon"}));
 
-        // The five reports, then the cash flows and, apart, the chart.
+        // The five reports, then the cash flows, each carrying the name of its report; apart,
+        // the chart with its command id.
         QStringList reports;
         for (QAction* item : top[3]->menu()->actions())
             reports << (item->isSeparator() ? QStringLiteral("-")
                                             : item->text() + " " + item->data().toString());
-        QCOMPARE(reports, QStringList({"Price, Yield, Accrued Interest 125", "SSCM Variables 126",
-                                       "Equivalent Yields 127", "Price Volatility 128",
-                                       "Calculation References 129", "Cash Flows 132", "-",
-                                       "Price/Yield Chart 133"}));
+        QCOMPARE(reports, QStringList({"Price, Yield, Accrued Interest price-yield",
+                                       "SSCM Variables sscm", "Equivalent Yields equivalent-yields",
+                                       "Price Volatility volatility",
+                                       "Calculation References references", "Cash Flows cashflows",
+                                       "-", "Price/Yield Chart 133"}));
 
         // The short item names stand for the catalogue's long names.
         command(106)->trigger();
@@ -1030,10 +1032,8 @@ private slots:
                 const QString at = QStringLiteral("%1 -> %2").arg(p.from).arg(p.to);
                 QVERIFY2(QApplication::focusWidget() == d->control(p.to), qPrintable(at));
                 QVERIFY2(d->is_checked(p.to), qPrintable(at));
-                for (const radio_group& g : radio_groups)
-                    if (p.to >= g.first && p.to <= g.last)
-                        for (int id = g.first; id <= g.last; ++id)
-                            QVERIFY2(id == p.to || !d->is_checked(id), qPrintable(at));
+                for (const choice_button& b : group_of_button(p.to)->buttons)
+                    QVERIFY2(b.id == p.to || !d->is_checked(b.id), qPrintable(at));
             }
             // Checking by the arrows is checking: Yield enabled the target price.
             QVERIFY(d->control(id_target_price)->isEnabled());

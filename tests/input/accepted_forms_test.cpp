@@ -15,7 +15,6 @@
 #include "reports/cash_flows.h"
 #include "test_support.h"
 
-using support::fake_form;
 using support::recorded_notices;
 
 namespace {
@@ -59,7 +58,7 @@ bool before(const day& a, const day& b) { return a.serial() < b.serial(); }
 
 // Validates and calculates a form of security `number` into `s` as the dialog does: the
 // refusal's code, or 0 with `fatal` holding the message of a fatal error, if any.
-int calculate(calc_state& s, int number, fake_form& form, std::string& fatal) {
+int calculate(calc_state& s, int number, table_form& form, std::string& fatal) {
     s = support::state_for(number);
     recorded_notices notes;
     const int code = edit_input(s, form, notes);
@@ -98,18 +97,20 @@ struct tally {
     }
 };
 
-std::string where_of(const fake_form& f, int number) {
+std::string where_of(const table_form& f, int number) {
     std::string text = "security " + std::to_string(number);
-    for (const auto& [id, value] : f.texts) text += " " + std::to_string(id) + "=" + value;
+    for (int id = 0; id < table_form::id_limit; ++id)
+        if (!f.text(id).empty()) text += " " + std::to_string(id) + "=" + f.text(id);
     for (int id : {id_basis_30_360, id_basis_act_act, id_eom_follows, id_eom_doesnt_follow})
-        if (f.checked.count(id)) text += " [" + std::to_string(id) + "]";
-    for (std::size_t i = 0; i < f.dates.size(); ++i) text += " step " + f.dates[i];
+        if (f.is_checked(id)) text += " [" + std::to_string(id) + "]";
+    for (int i = 0; i < f.list_count(id_step_dates); ++i)
+        text += " step " + f.list_entry(id_step_dates, i);
     return text;
 }
 
 // Checks one form: a refusal or a documented fatal error is counted; anything else must
 // calculate to a sound result, the target yield coming back from the price.
-void check(tally& t, int number, fake_form form, double target_yield) {
+void check(tally& t, int number, table_form form, double target_yield) {
     std::string fatal;
     const int code = calculate(*t.s, number, form, fatal);
     if (code != 0) {
@@ -169,12 +170,12 @@ constexpr int coupons_per_year[] = {1, 2, 4, 12};
 // The coupon day of the schedule: the 15th, days the short months clip, the month end.
 constexpr int coupon_days[] = {15, 29, 30, 31};
 
-fake_form conventions(int number, int basis, int eom_id, int coupons_id) {
-    fake_form f = support::form_for(number);
-    f.check(id_basis_30_360, id_basis_act_365, basis);
-    f.check(id_eom_follows, id_eom_doesnt_follow, eom_id);
-    f.check(id_coupons_1, id_coupons_12, coupons_id);
-    f.set(id_redemption, "100");
+table_form conventions(int number, int basis, int eom_id, int coupons_id) {
+    table_form f = support::form_for(number);
+    f.check(basis);
+    f.check(eom_id);
+    f.check(coupons_id);
+    f.set_text(id_redemption, "100");
     return f;
 }
 
@@ -253,28 +254,28 @@ void periodic_forms(tally& t, int number, std::vector<int> bases, std::vector<in
                     if (!before(settle, c)) issue = before(issue, c) ? c : issue;
                     else if (before(c, next)) next = c;
                 }
-                fake_form f = conventions(number, basis, eom, coupons_ids[mi]);
-                f.set(id_deal, settle.text());
-                f.set(id_issue, issue.text());
-                f.set(id_settlement, settle.text());
-                f.set(id_next_coupon, next.text());
-                f.set(id_final_coupon, A.text());
-                f.set(id_maturity, maturity.text());
-                f.set(id_annual_rate, "6");
-                f.set(id_target_yield, "5");
+                table_form f = conventions(number, basis, eom, coupons_ids[mi]);
+                f.set_text(id_deal, settle.text());
+                f.set_text(id_issue, issue.text());
+                f.set_text(id_settlement, settle.text());
+                f.set_text(id_next_coupon, next.text());
+                f.set_text(id_final_coupon, A.text());
+                f.set_text(id_maturity, maturity.text());
+                f.set_text(id_annual_rate, "6");
+                f.set_text(id_target_yield, "5");
                 check(t, number, f, 0.05);
                 if (on_the_date) {
-                    fake_form by_price = f;
-                    by_price.check(id_solve_price, id_solve_yield, id_solve_yield);
-                    by_price.set(id_target_price, "97.5");
+                    table_form by_price = f;
+                    by_price.check(id_solve_yield);
+                    by_price.set_text(id_target_price, "97.5");
                     check(t, number, by_price, 0.0);
                 }
-                fake_form on_settlement = f;
-                on_settlement.set(id_next_coupon, settle.text());
+                table_form on_settlement = f;
+                on_settlement.set_text(id_next_coupon, settle.text());
                 check(t, number, on_settlement, 0.05);
                 if (before(issue, settle)) {
-                    fake_form on_issue = f;
-                    on_issue.set(id_next_coupon, issue.text());
+                    table_form on_issue = f;
+                    on_issue.set_text(id_next_coupon, issue.text());
                     check(t, number, on_issue, 0.05);
                 }
             }
@@ -301,27 +302,27 @@ void maturity_based_forms(tally& t) {
         for (int k : {1, 2, 7})
         for (int offset : {-1, 0, 1}) {
             const day settle = add_days(Q[k], offset);
-            fake_form f = conventions(number, basis, eom, coupons_ids[mi]);
-            f.set(id_deal, settle.text());
-            f.set(id_settlement, settle.text());
-            f.set(id_maturity, maturity.text());
-            f.set(id_target_yield, "5");
+            table_form f = conventions(number, basis, eom, coupons_ids[mi]);
+            f.set_text(id_deal, settle.text());
+            f.set_text(id_settlement, settle.text());
+            f.set_text(id_maturity, maturity.text());
+            f.set_text(id_target_yield, "5");
             if (number == 18) {
-                f.set(id_annual_rate, "4");
+                f.set_text(id_annual_rate, "4");
                 // Steps on the quasi-coupon dates after settlement, in order.
-                f.rates.clear();
-                f.dates.clear();
+                f.list(id_step_rates).clear();
+                f.list(id_step_dates).clear();
                 for (int j = k - 1; j >= 1; j -= 3) {
-                    f.rates.push_back(std::to_string(5 + j));
-                    f.dates.push_back(Q[j].text());
+                    f.list(id_step_rates).push_back(std::to_string(5 + j));
+                    f.list(id_step_dates).push_back(Q[j].text());
                 }
-                if (f.dates.empty()) continue;
+                if (f.list(id_step_dates).empty()) continue;
             }
             check(t, number, f, 0.05);
-            if (number == 18 && f.dates.size() > 1) {
+            if (number == 18 && f.list(id_step_dates).size() > 1) {
                 // Out of order: refused, never calculated.
-                fake_form reversed = f;
-                std::swap(reversed.dates.front(), reversed.dates.back());
+                table_form reversed = f;
+                std::swap(reversed.list(id_step_dates).front(), reversed.list(id_step_dates).back());
                 std::string fatal;
                 if (calculate(*t.s, number, reversed, fatal) != 20)
                     t.fault("steps out of order not refused", where_of(reversed, number));

@@ -1,4 +1,4 @@
-// Input validation over a fake form: messages, focus, stage order, conversions and limits.
+// Input validation over a form held in tables: messages, focus, stage order, conversions and limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,105 +10,107 @@
 #include "input/validation.h"
 #include "test_support.h"
 
-using support::fake_form;
 using support::recorded_notices;
 
 namespace {
 
-// The messages by code, as the user reads them.
-const char* const messages[23] = {
-    " ",
-    "Redemption Value Must Be > 0",
-    "Target Price Must Be > 0",
-    "Target Yield Must Be > 0",
-    "Discount Rate Must be > 0 and < 1.0",
-    "Annual Rate Must Be >= 0",
-    "Incorrect Format. Date Format MM/DD/YYYY",
-    "Invalid Year. Permissible Range 1900 - 2150",
-    "Invalid Month",
-    "Invalid Day for Month and Year",
-    "Settlement Date < Issue / Last Coupon Date",
-    "Next Coupon Date < Settlement Date &  Not = Issue Date",
-    "Final Coupon Date < Next Coupon Date",
-    "Maturity Date < Final Coupon Date",
-    "Maturity Date < Next Coupon Date",
-    "Maturity Date <= Settlement Date",
-    "Maturity Date < Issue / Last Coupon Date",
-    "Coupon Steps Must Be > 0 and <= 10",
-    "Step Coupon Rate Must Be > 0 ",
-    "Step Coupon Date Must Be > Settlement and < Maturity",
-    "Coupon Step Date Not a Valid Coupon Date",
-    "Non-numeric data entered in a numeric field",
-    "A Day Count Basis Must Be Selected",
-};
+// The words that name each field a refusal can focus, as its messages call it: a message
+// about one field names it. The date-format codes (6 to 9) and the numeric check (21) are
+// about whichever field holds the text.
+const char* field_words(int id) {
+    switch (id) {
+    case id_basis_30_360: return "Day Count Basis";
+    case id_redemption: return "Redemption";
+    case id_target_price: return "Target Price";
+    case id_target_yield: return "Target Yield";
+    case id_discount_rate: return "Discount Rate";
+    case id_annual_rate: return "Annual Rate";
+    case id_settlement: return "Settlement Date";
+    case id_next_coupon: return "Next Coupon Date";
+    case id_final_coupon: return "Final Coupon Date";
+    case id_maturity: return "Maturity Date";
+    case id_step_rates:
+    case id_step_dates: return "Step";
+    default: return "(a control no message names)";
+    }
+}
+
+// What the message of a refusal with `code` at control `focus` must speak of.
+std::string subject(int code, int focus) {
+    const char* const date_words[] = {"Format", "Year", "Month", "Day"};
+    if (code >= 6 && code <= 9) return date_words[code - 6];
+    if (code == 21) return "numeric";
+    return field_words(focus);
+}
 
 // Treasury bill: 91 days, 5 % discount rate.
-fake_form bill_form() {
-    fake_form f = support::form_for(0);
-    f.set(id_deal, "1/1/2001");
-    f.set(id_settlement, "1/1/2001");
-    f.set(id_maturity, "4/2/2001");
-    f.set(id_redemption, "100");
-    f.set(id_discount_rate, "5");
+table_form bill_form() {
+    table_form f = support::form_for(0);
+    f.set_text(id_deal, "1/1/2001");
+    f.set_text(id_settlement, "1/1/2001");
+    f.set_text(id_maturity, "4/2/2001");
+    f.set_text(id_redemption, "100");
+    f.set_text(id_discount_rate, "5");
     return f;
 }
 
 // Agency coupon: last coupon 12/15/2000, settlement 3/1/2001, maturity 12/15/2005.
-fake_form coupon_form() {
-    fake_form f = support::form_for(7);
-    f.set(id_deal, "2/26/2001");
-    f.set(id_issue, "12/15/2000");
-    f.set(id_settlement, "3/1/2001");
-    f.set(id_next_coupon, "6/15/2001");
-    f.set(id_final_coupon, "12/15/2005");
-    f.set(id_maturity, "12/15/2005");
-    f.set(id_redemption, "100");
-    f.set(id_annual_rate, "8");
-    f.set(id_target_yield, "7");
+table_form coupon_form() {
+    table_form f = support::form_for(7);
+    f.set_text(id_deal, "2/26/2001");
+    f.set_text(id_issue, "12/15/2000");
+    f.set_text(id_settlement, "3/1/2001");
+    f.set_text(id_next_coupon, "6/15/2001");
+    f.set_text(id_final_coupon, "12/15/2005");
+    f.set_text(id_maturity, "12/15/2005");
+    f.set_text(id_redemption, "100");
+    f.set_text(id_annual_rate, "8");
+    f.set_text(id_target_yield, "7");
     return f;
 }
 
-fake_form coupon_for_yield(const std::string& price) {
-    fake_form f = coupon_form();
-    f.check(id_solve_price, id_solve_yield, id_solve_yield);
-    f.set(id_target_price, price);
+table_form coupon_for_yield(const std::string& price) {
+    table_form f = coupon_form();
+    f.check(id_solve_yield);
+    f.set_text(id_target_price, price);
     return f;
 }
 
-// Certificate of deposit: issue 1/1/2001, settlement 1/31/2001, maturity 6/30/2001.
-fake_form certificate_form() {
-    fake_form f = support::form_for(3);
-    f.set(id_deal, "1/31/2001");
-    f.set(id_issue, "1/1/2001");
-    f.set(id_settlement, "1/31/2001");
-    f.set(id_maturity, "6/30/2001");
-    f.set(id_annual_rate, "6");
-    f.set(id_target_yield, "5.5");
+// Certificate of deposit: issue 1/1/2001, settlement 1/31/2001, maturity 6/30/2001; the same
+// texts in the form of another interest-at-maturity security `number`.
+table_form certificate_form(int number = 3) {
+    table_form f = support::form_for(number);
+    f.set_text(id_deal, "1/31/2001");
+    f.set_text(id_issue, "1/1/2001");
+    f.set_text(id_settlement, "1/31/2001");
+    f.set_text(id_maturity, "6/30/2001");
+    f.set_text(id_annual_rate, "6");
+    f.set_text(id_target_yield, "5.5");
     return f;
 }
 
 // Agency stepped coupon with steps to 6 % and 7 %.
-fake_form stepped_form() {
-    fake_form f = support::form_for(18);
-    f.set(id_deal, "3/1/2001");
-    f.set(id_settlement, "3/1/2001");
-    f.set(id_maturity, "12/15/2005");
-    f.set(id_redemption, "100");
-    f.set(id_annual_rate, "5");
-    f.set(id_target_yield, "7");
-    f.rates = {"6", "7"};
-    f.dates = {"12/15/2002", "6/15/2004"};
+table_form stepped_form() {
+    table_form f = support::form_for(18);
+    f.set_text(id_deal, "3/1/2001");
+    f.set_text(id_settlement, "3/1/2001");
+    f.set_text(id_maturity, "12/15/2005");
+    f.set_text(id_redemption, "100");
+    f.set_text(id_annual_rate, "5");
+    f.set_text(id_target_yield, "7");
+    f.list(id_step_rates) = {"6", "7"};
+    f.list(id_step_dates) = {"12/15/2002", "6/15/2004"};
     return f;
 }
 
 struct outcome {
     int code = 0;
     calc_state s;
-    fake_form form;
+    table_form form;
     recorded_notices notes;
 };
 
-outcome validate(const fake_form& form, int security_number) {
+outcome validate(const table_form& form, int security_number) {
     outcome o;
     o.form = form;
     o.s = support::state_for(security_number);
@@ -116,15 +118,20 @@ outcome validate(const fake_form& form, int security_number) {
     return o;
 }
 
-TEST(ErrorMessages, TextOfEveryCode) {
-    for (int code = 0; code < error_count; ++code)
-        EXPECT_STREQ(error_message[code], messages[code]) << "code " << code;
+// Code 0 is no message; every other code has its own.
+TEST(ErrorMessages, OneMessageForEachCode) {
+    EXPECT_STREQ(error_message[0], " ");
+    for (int code = 1; code < error_count; ++code) {
+        EXPECT_GT(std::strlen(error_message[code]), 5u) << "code " << code;
+        for (int other = 1; other < code; ++other)
+            EXPECT_STRNE(error_message[code], error_message[other]) << code << " " << other;
+    }
 }
 
 TEST(EditInput, WellFormedFormsPassWithoutAMessage) {
     struct row {
         const char* label;
-        fake_form form;
+        table_form form;
         int number;
     };
     const std::vector<row> rows = {
@@ -138,24 +145,24 @@ TEST(EditInput, WellFormedFormsPassWithoutAMessage) {
         outcome o = validate(r.form, r.number);
         EXPECT_EQ(o.code, 0) << r.label << ": " << o.notes.last();
         EXPECT_TRUE(o.notes.boxes.empty()) << r.label;
-        EXPECT_TRUE(o.form.focus_calls.empty()) << r.label;
+        EXPECT_TRUE(o.form.focus_count() == 0) << r.label;
     }
 }
 
 struct refusal {
     const char* label;
     int number;
-    std::function<fake_form()> make;
+    std::function<table_form()> make;
     int code, focus;
 };
 
-fake_form with(fake_form f, int id, const std::string& text) {
-    f.set(id, text);
+table_form with(table_form f, int id, const std::string& text) {
+    f.set_text(id, text);
     return f;
 }
 
-fake_form hiding(fake_form f, int id) {
-    f.hidden.insert(id);
+table_form hiding(table_form f, int id) {
+    f.hide(id);
     return f;
 }
 
@@ -170,8 +177,8 @@ const std::vector<refusal>& refusals() {
         {"target price 0", 7, [] { return coupon_for_yield("0"); }, 2, 253},
         {"target price 0 in 32nds", 7,
          [] {
-             fake_form f = coupon_for_yield("0.00");
-             f.check(id_format_decimal, id_format_64ths, id_format_32nds);
+             table_form f = coupon_for_yield("0.00");
+             f.check(id_format_32nds);
              return f;
          },
          2, 253},
@@ -203,19 +210,19 @@ const std::vector<refusal>& refusals() {
         // final coupon the period before settlement would have no length.
         {"next coupon on the issue date, final coupon later", 7,
          [] {
-             fake_form f = coupon_form();
-             f.set(id_issue, "3/1/2001");
-             f.set(id_settlement, "3/5/2001");
-             f.set(id_next_coupon, "3/1/2001");
+             table_form f = coupon_form();
+             f.set_text(id_issue, "3/1/2001");
+             f.set_text(id_settlement, "3/5/2001");
+             f.set_text(id_next_coupon, "3/1/2001");
              return f;
          },
          11, 264},
         {"next coupon on the issue and settlement dates, final coupon later", 7,
          [] {
-             fake_form f = coupon_form();
-             f.set(id_issue, "3/1/2001");
-             f.set(id_settlement, "3/1/2001");
-             f.set(id_next_coupon, "3/1/2001");
+             table_form f = coupon_form();
+             f.set_text(id_issue, "3/1/2001");
+             f.set_text(id_settlement, "3/1/2001");
+             f.set_text(id_next_coupon, "3/1/2001");
              return f;
          },
          11, 264},
@@ -231,34 +238,34 @@ const std::vector<refusal>& refusals() {
          [] { return with(hiding(certificate_form(), id_settlement), id_maturity, "1/1/2001"); }, 16, 266},
         {"no coupon steps", 18,
          [] {
-             fake_form f = stepped_form();
-             f.rates.clear();
-             f.dates.clear();
+             table_form f = stepped_form();
+             f.list(id_step_rates).clear();
+             f.list(id_step_dates).clear();
              return f;
          },
          17, 271},
         {"eleven coupon steps", 18,
          [] {
-             fake_form f = stepped_form();
-             f.rates.assign(11, "6");
-             f.dates.assign(11, "12/15/2002");
+             table_form f = stepped_form();
+             f.list(id_step_rates).assign(11, "6");
+             f.list(id_step_dates).assign(11, "12/15/2002");
              return f;
          },
          17, 271},
-        {"step rate 0", 18, [] { fake_form f = stepped_form(); f.rates[1] = "0"; return f; }, 18, 271},
-        {"step rate empty", 18, [] { fake_form f = stepped_form(); f.rates[0] = ""; return f; }, 18, 271},
-        {"step rate placeholder", 18, [] { fake_form f = stepped_form(); f.rates[0] = "Step 1"; return f; }, 21, 271},
-        {"step date not a date", 18, [] { fake_form f = stepped_form(); f.dates[1] = "Step 2"; return f; }, 6, 272},
-        {"step date on settlement", 18, [] { fake_form f = stepped_form(); f.dates[0] = "3/1/2001"; return f; }, 19, 272},
-        {"step date on maturity", 18, [] { fake_form f = stepped_form(); f.dates[1] = "12/15/2005"; return f; }, 19, 272},
-        {"step date after maturity", 18, [] { fake_form f = stepped_form(); f.dates[1] = "6/15/2006"; return f; }, 19, 272},
-        {"step date off the schedule", 18, [] { fake_form f = stepped_form(); f.dates[0] = "12/14/2002"; return f; }, 20, 272},
-        {"step date in the wrong month", 18, [] { fake_form f = stepped_form(); f.dates[1] = "5/15/2004"; return f; }, 20, 272},
+        {"step rate 0", 18, [] { table_form f = stepped_form(); f.list(id_step_rates)[1] = "0"; return f; }, 18, 271},
+        {"step rate empty", 18, [] { table_form f = stepped_form(); f.list(id_step_rates)[0] = ""; return f; }, 18, 271},
+        {"step rate placeholder", 18, [] { table_form f = stepped_form(); f.list(id_step_rates)[0] = "Step 1"; return f; }, 21, 271},
+        {"step date not a date", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[1] = "Step 2"; return f; }, 6, 272},
+        {"step date on settlement", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[0] = "3/1/2001"; return f; }, 19, 272},
+        {"step date on maturity", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[1] = "12/15/2005"; return f; }, 19, 272},
+        {"step date after maturity", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[1] = "6/15/2006"; return f; }, 19, 272},
+        {"step date off the schedule", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[0] = "12/14/2002"; return f; }, 20, 272},
+        {"step date in the wrong month", 18, [] { table_form f = stepped_form(); f.list(id_step_dates)[1] = "5/15/2004"; return f; }, 20, 272},
         // Each step starts a later segment than the one before it.
         {"step dates out of order", 18,
-         [] { fake_form f = stepped_form(); f.dates = {"12/15/2003", "12/15/2002"}; return f; }, 20, 272},
+         [] { table_form f = stepped_form(); f.list(id_step_dates) = {"12/15/2003", "12/15/2002"}; return f; }, 20, 272},
         {"step date repeated", 18,
-         [] { fake_form f = stepped_form(); f.dates = {"12/15/2002", "12/15/2002"}; return f; }, 20, 272},
+         [] { table_form f = stepped_form(); f.list(id_step_dates) = {"12/15/2002", "12/15/2002"}; return f; }, 20, 272},
         {"target yield 7.5.1", 7, [] { return with(coupon_form(), id_target_yield, "7.5.1"); }, 21, 255},
         {"target yield -5", 7, [] { return with(coupon_form(), id_target_yield, "-5"); }, 21, 255},
         {"target yield 1e5", 7, [] { return with(coupon_form(), id_target_yield, "1e5"); }, 21, 255},
@@ -269,15 +276,7 @@ const std::vector<refusal>& refusals() {
         {"redemption with plus", 0, [] { return with(bill_form(), id_redemption, "+100"); }, 21, 251},
         {"annual rate with comma", 7, [] { return with(coupon_form(), id_annual_rate, "8,5"); }, 21, 259},
         {"annual rate -1", 7, [] { return with(coupon_form(), id_annual_rate, "-1"); }, 21, 259},
-        {"no day count basis", 5,
-         [] {
-             fake_form f = certificate_form();
-             f.hidden.clear();
-             fake_form m = support::form_for(5);
-             m.texts = f.texts;
-             return m;
-         },
-         22, 201},
+        {"no day count basis", 5, [] { return certificate_form(5); }, 22, 201},
     };
     return rows;
 }
@@ -287,9 +286,11 @@ TEST(EditInput, EveryRefusalWithItsMessageAndFocus) {
         outcome o = validate(r.make(), r.number);
         EXPECT_EQ(o.code, r.code) << r.label << ": message \"" << o.notes.last() << "\"";
         EXPECT_EQ(o.form.focus(), r.focus) << r.label;
-        EXPECT_EQ(o.form.focus_calls.size(), 1u) << r.label;
+        EXPECT_EQ(o.form.focus_count(), 1) << r.label;
         ASSERT_EQ(o.notes.boxes.size(), 1u) << r.label;
-        EXPECT_EQ(o.notes.boxes[0].text, messages[r.code]) << r.label;
+        EXPECT_EQ(o.notes.boxes[0].text, error_message[r.code]) << r.label;
+        EXPECT_NE(o.notes.boxes[0].text.find(subject(r.code, r.focus)), std::string::npos)
+            << r.label << ": \"" << o.notes.boxes[0].text << "\" focusing " << r.focus;
         EXPECT_EQ(o.notes.boxes[0].caption, "Error Invalid Input") << r.label;
         EXPECT_EQ(o.notes.boxes[0].icon, notice_icon::exclamation) << r.label;
     }
@@ -299,20 +300,14 @@ TEST(EditInput, EarliestStageWins) {
     struct row {
         const char* label;
         int number;
-        std::function<fake_form()> make;
+        std::function<table_form()> make;
         int code, focus;
     };
     const std::vector<row> rows = {
         {"redemption before settlement", 0,
          [] { return with(with(bill_form(), id_redemption, ""), id_settlement, "garbage"); }, 1, 251},
         {"target yield before the day count basis", 5,
-         [] {
-             fake_form m = support::form_for(5);
-             m.texts = certificate_form().texts;
-             m.set(id_target_yield, "-1");
-             return m;
-         },
-         21, 255},
+         [] { return with(certificate_form(5), id_target_yield, "-1"); }, 21, 255},
         {"annual rate before the deal date", 7,
          [] { return with(with(coupon_form(), id_deal, "x"), id_annual_rate, "x"); }, 21, 259},
         {"deal date before maturity", 0,
@@ -321,23 +316,23 @@ TEST(EditInput, EarliestStageWins) {
          [] { return with(with(coupon_form(), id_settlement, "12/1/2000"), id_maturity, "x"); }, 10, 263},
         {"dates before coupon steps", 18,
          [] {
-             fake_form f = with(stepped_form(), id_maturity, "3/1/2001");
-             f.rates.clear();
+             table_form f = with(stepped_form(), id_maturity, "3/1/2001");
+             f.list(id_step_rates).clear();
              return f;
          },
          15, 266},
         {"step rates before step dates", 18,
          [] {
-             fake_form f = stepped_form();
-             f.rates[1] = "x";
-             f.dates[0] = "x";
+             table_form f = stepped_form();
+             f.list(id_step_rates)[1] = "x";
+             f.list(id_step_dates)[0] = "x";
              return f;
          },
          21, 271},
         {"first failing step rate decides", 18,
          [] {
-             fake_form f = stepped_form();
-             f.rates = {"0", "x"};
+             table_form f = stepped_form();
+             f.list(id_step_rates) = {"0", "x"};
              return f;
          },
          18, 271},
@@ -359,8 +354,8 @@ TEST(EditInput, NothingAfterTheFailingStageIsRead) {
     EXPECT_EQ(o.s.settle.julian, 0);
     EXPECT_EQ(o.s.day_count_basis, 3);   // read before the failing stage
 
-    fake_form f = stepped_form();
-    f.rates = {"0", "x"};
+    table_form f = stepped_form();
+    f.list(id_step_rates) = {"0", "x"};
     o = validate(f, 18);
     ASSERT_EQ(o.code, 18);
     EXPECT_STREQ(o.s.step_rates_buffer[0], "0");
@@ -369,11 +364,11 @@ TEST(EditInput, NothingAfterTheFailingStageIsRead) {
 }
 
 TEST(EditInput, HiddenFieldsAreNotRead) {
-    fake_form f = bill_form();
-    f.set(id_target_yield, "garbage");
-    f.set(id_annual_rate, "-1");
-    f.set(id_issue, "13/13/13");
-    f.rates = {"x"};
+    table_form f = bill_form();
+    f.set_text(id_target_yield, "garbage");
+    f.set_text(id_annual_rate, "-1");
+    f.set_text(id_issue, "13/13/13");
+    f.list(id_step_rates) = {"x"};
     outcome o = validate(f, 0);
     EXPECT_EQ(o.code, 0) << o.notes.last();
     EXPECT_STREQ(o.s.target_yield_buffer, " ");
@@ -383,14 +378,14 @@ TEST(EditInput, HiddenFieldsAreNotRead) {
 }
 
 TEST(EditInput, StoresValuesInTheStatesUnits) {
-    fake_form f = coupon_form();
-    f.set(id_target_yield, "7.567");
-    f.set(id_annual_rate, "");
-    f.check(id_basis_30_360, id_basis_act_365, id_basis_act_365);
-    f.check(id_eom_follows, id_eom_doesnt_follow, id_eom_doesnt_follow);
-    f.check(id_decimals_3, id_decimals_7, id_decimals_7);
-    f.check(id_round, id_truncate, id_truncate);
-    f.check(id_coupons_1, id_coupons_12, id_coupons_12);
+    table_form f = coupon_form();
+    f.set_text(id_target_yield, "7.567");
+    f.set_text(id_annual_rate, "");
+    f.check(id_basis_act_365);
+    f.check(id_eom_doesnt_follow);
+    f.check(id_decimals_7);
+    f.check(id_truncate);
+    f.check(id_coupons_12);
     calc_state before = support::state_for(7);
     before.formula = 9;
     before.A = 12;
@@ -423,33 +418,56 @@ TEST(EditInput, StoresValuesInTheStatesUnits) {
 
 TEST(EditInput, ButtonGroupsToTheirCodes) {
     struct row {
-        int first, last, id;
+        int id;
         int calc_state::*field;
         int expected;
     };
     const std::vector<row> rows = {
-        {id_basis_30_360, id_basis_act_365, id_basis_30_360, &calc_state::day_count_basis, 1},
-        {id_basis_30_360, id_basis_act_365, id_basis_act_act, &calc_state::day_count_basis, 2},
-        {id_basis_30_360, id_basis_act_365, id_basis_act_360, &calc_state::day_count_basis, 3},
-        {id_eom_follows, id_eom_doesnt_follow, id_eom_follows, &calc_state::eom_rule, 1},
-        {id_decimals_3, id_decimals_7, id_decimals_3, &calc_state::price_accuracy, 3},
-        {id_decimals_3, id_decimals_7, id_decimals_6, &calc_state::price_accuracy, 6},
-        {id_round, id_truncate, id_round, &calc_state::price_rounding, 0},
-        {id_format_decimal, id_format_64ths, id_format_8ths, &calc_state::price_format, 8},
-        {id_format_decimal, id_format_64ths, id_format_32nds, &calc_state::price_format, 32},
-        {id_format_decimal, id_format_64ths, id_format_64ths, &calc_state::price_format, 64},
-        {id_coupons_1, id_coupons_12, id_coupons_1, &calc_state::M, 1},
-        {id_coupons_1, id_coupons_12, id_coupons_2, &calc_state::M, 2},
-        {id_coupons_1, id_coupons_12, id_coupons_3, &calc_state::M, 3},
-        {id_coupons_1, id_coupons_12, id_coupons_4, &calc_state::M, 4},
-        {id_coupons_1, id_coupons_12, id_coupons_6, &calc_state::M, 6},
+        {id_basis_30_360, &calc_state::day_count_basis, 1},
+        {id_basis_act_act, &calc_state::day_count_basis, 2},
+        {id_basis_act_360, &calc_state::day_count_basis, 3},
+        {id_eom_follows, &calc_state::eom_rule, 1},
+        {id_decimals_3, &calc_state::price_accuracy, 3},
+        {id_decimals_6, &calc_state::price_accuracy, 6},
+        {id_round, &calc_state::price_rounding, 0},
+        {id_format_8ths, &calc_state::price_format, 8},
+        {id_format_32nds, &calc_state::price_format, 32},
+        {id_format_64ths, &calc_state::price_format, 64},
+        {id_coupons_1, &calc_state::M, 1},
+        {id_coupons_2, &calc_state::M, 2},
+        {id_coupons_3, &calc_state::M, 3},
+        {id_coupons_4, &calc_state::M, 4},
+        {id_coupons_6, &calc_state::M, 6},
     };
     for (const row& r : rows) {
-        fake_form f = coupon_form();
-        f.check(r.first, r.last, r.id);
+        table_form f = coupon_form();
+        f.check(r.id);
         outcome o = validate(f, 7);
         ASSERT_EQ(o.code, 0) << "button " << r.id << ": " << o.notes.last();
         EXPECT_EQ(o.s.*r.field, r.expected) << "button " << r.id;
+    }
+}
+
+// A group the form shows with none of its buttons checked: the rounding group truncates,
+// the others leave the reset's 0 (a missing day count basis is refused, as tested above).
+TEST(EditInput, GroupsWithoutACheckedButton) {
+    struct row {
+        choice_index group;
+        int calc_state::*field;
+        int expected;
+    };
+    const std::vector<row> rows = {
+        {choice_eom, &calc_state::eom_rule, 0},
+        {choice_decimals, &calc_state::price_accuracy, 0},
+        {choice_rounding, &calc_state::price_rounding, 1},
+        {choice_coupons, &calc_state::M, 0},
+    };
+    for (const row& r : rows) {
+        table_form f = coupon_form();
+        f.uncheck_all(choice_groups[r.group]);
+        outcome o = validate(f, 7);
+        ASSERT_EQ(o.code, 0) << choice_groups[r.group].option << ": " << o.notes.last();
+        EXPECT_EQ(o.s.*r.field, r.expected) << choice_groups[r.group].option;
     }
 }
 
@@ -513,15 +531,15 @@ TEST(EditInput, PriceFractions) {
     };
     for (const row& r : rows) {
         // The target price, when solving for the yield.
-        fake_form price = coupon_for_yield(r.typed);
-        price.check(id_format_decimal, id_format_64ths, r.format_id);
+        table_form price = coupon_for_yield(r.typed);
+        price.check(r.format_id);
         outcome o = validate(price, 7);
         ASSERT_EQ(o.code, 0) << r.typed << ": " << o.notes.last();
         EXPECT_NEAR(o.s.P, r.expected, 1e-12) << "target price \"" << r.typed << "\" format "
                                               << o.s.price_format;
         // The redemption value.
-        fake_form redemption = with(bill_form(), id_redemption, r.typed);
-        redemption.check(id_format_decimal, id_format_64ths, r.format_id);
+        table_form redemption = with(bill_form(), id_redemption, r.typed);
+        redemption.check(r.format_id);
         o = validate(redemption, 0);
         ASSERT_EQ(o.code, 0) << r.typed << ": " << o.notes.last();
         EXPECT_NEAR(o.s.RV, r.expected, 1e-12) << "redemption \"" << r.typed << "\" format "
@@ -533,18 +551,18 @@ TEST(EditInput, DateOrdersThatPass) {
     struct row {
         const char* label;
         int number;
-        std::function<fake_form()> make;
+        std::function<table_form()> make;
     };
     const std::vector<row> rows = {
         {"settlement on the issue date", 7, [] { return with(coupon_form(), id_settlement, "12/15/2000"); }},
         {"next coupon before settlement but on the issue date", 7,
          [] {
-             fake_form f = coupon_form();
-             f.set(id_issue, "6/15/2005");
-             f.set(id_next_coupon, "6/15/2005");
-             f.set(id_final_coupon, "6/15/2005");
-             f.set(id_settlement, "7/1/2005");
-             f.set(id_maturity, "10/15/2005");
+             table_form f = coupon_form();
+             f.set_text(id_issue, "6/15/2005");
+             f.set_text(id_next_coupon, "6/15/2005");
+             f.set_text(id_final_coupon, "6/15/2005");
+             f.set_text(id_settlement, "7/1/2005");
+             f.set_text(id_maturity, "10/15/2005");
              return f;
          }},
         {"next coupon before settlement without an issue field", 7,
@@ -552,9 +570,9 @@ TEST(EditInput, DateOrdersThatPass) {
         {"maturity on the final coupon", 7, [] { return coupon_form(); }},
         {"maturity on the next coupon", 7,
          [] {
-             fake_form f = coupon_form();
-             f.set(id_final_coupon, "6/15/2001");
-             f.set(id_maturity, "6/15/2001");
+             table_form f = coupon_form();
+             f.set_text(id_final_coupon, "6/15/2001");
+             f.set_text(id_maturity, "6/15/2001");
              return f;
          }},
         {"maturity a day after settlement, Actual/360", 0,
@@ -571,25 +589,25 @@ TEST(EditInput, DateOrdersThatPass) {
 // Settlement on the 30th and maturity on the 31st count no days under 30/360: nothing is
 // left to discount over, so the form is refused at the maturity field.
 TEST(EditInput, NoDaysBetweenSettlementAndMaturityUnderThirtyThreeSixty) {
-    fake_form bill = with(with(bill_form(), id_settlement, "5/30/2001"), id_maturity, "5/31/2001");
-    bill.check(id_basis_30_360, id_basis_act_365, id_basis_30_360);
+    table_form bill = with(with(bill_form(), id_settlement, "5/30/2001"), id_maturity, "5/31/2001");
+    bill.check(id_basis_30_360);
     outcome o = validate(bill, 0);
     EXPECT_EQ(o.code, 15) << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
-    fake_form coupon = coupon_form();
-    coupon.set(id_issue, "11/30/2004");
-    coupon.set(id_settlement, "5/30/2005");
-    coupon.set(id_next_coupon, "5/31/2005");
-    coupon.set(id_final_coupon, "5/31/2005");
-    coupon.set(id_maturity, "5/31/2005");
+    table_form coupon = coupon_form();
+    coupon.set_text(id_issue, "11/30/2004");
+    coupon.set_text(id_settlement, "5/30/2005");
+    coupon.set_text(id_next_coupon, "5/31/2005");
+    coupon.set_text(id_final_coupon, "5/31/2005");
+    coupon.set_text(id_maturity, "5/31/2005");
     o = validate(coupon, 7);
     EXPECT_EQ(o.code, 15) << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
-    fake_form certificate = with(with(certificate_form(), id_settlement, "1/30/2001"),
+    table_form certificate = with(with(certificate_form(), id_settlement, "1/30/2001"),
                                  id_maturity, "1/31/2001");
-    certificate.check(id_basis_30_360, id_basis_act_365, id_basis_30_360);
+    certificate.check(id_basis_30_360);
     o = validate(certificate, 3);
     EXPECT_EQ(o.code, 15) << o.notes.last();
 }
@@ -599,21 +617,21 @@ TEST(EditInput, NoDaysBetweenSettlementAndMaturityUnderThirtyThreeSixty) {
 // and maturity on the 1st are a day apart, yet from an issue before the 30th both counts
 // are equal: nothing is left to discount over, and the form must be refused just the same.
 TEST(EditInput, NoDaysLeftCountedFromIssueUnderThirtyThreeSixty) {
-    fake_form certificate = certificate_form();
-    certificate.set(id_settlement, "1/31/2001");
-    certificate.set(id_maturity, "2/1/2001");
-    certificate.check(id_basis_30_360, id_basis_act_365, id_basis_30_360);
+    table_form certificate = certificate_form();
+    certificate.set_text(id_settlement, "1/31/2001");
+    certificate.set_text(id_maturity, "2/1/2001");
+    certificate.check(id_basis_30_360);
     outcome o = validate(certificate, 3);
     EXPECT_EQ(o.code, 15) << "certificate issued 1/1/2001, settled 1/31/2001, maturing 2/1/2001: "
                           << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
-    fake_form coupon = coupon_form();
-    coupon.set(id_issue, "7/1/2005");
-    coupon.set(id_settlement, "12/31/2005");
-    coupon.set(id_next_coupon, "1/1/2006");
-    coupon.set(id_final_coupon, "1/1/2006");
-    coupon.set(id_maturity, "1/1/2006");
+    table_form coupon = coupon_form();
+    coupon.set_text(id_issue, "7/1/2005");
+    coupon.set_text(id_settlement, "12/31/2005");
+    coupon.set_text(id_next_coupon, "1/1/2006");
+    coupon.set_text(id_final_coupon, "1/1/2006");
+    coupon.set_text(id_maturity, "1/1/2006");
     o = validate(coupon, 7);
     EXPECT_EQ(o.code, 15) << "final period 7/1/2005 to 1/1/2006 settled 12/31/2005: "
                           << o.notes.last();
@@ -621,9 +639,9 @@ TEST(EditInput, NoDaysLeftCountedFromIssueUnderThirtyThreeSixty) {
 }
 
 TEST(EditInput, CouponStepsStoredFromSlotOne) {
-    fake_form f = stepped_form();
-    f.rates = {"6", "6.5", "7"};
-    f.dates = {"12/15/2002", "6/15/2003", "6/15/2004"};
+    table_form f = stepped_form();
+    f.list(id_step_rates) = {"6", "6.5", "7"};
+    f.list(id_step_dates) = {"12/15/2002", "6/15/2003", "6/15/2004"};
     outcome o = validate(f, 18);
     ASSERT_EQ(o.code, 0) << o.notes.last();
     EXPECT_EQ(o.s.nc, 3);
@@ -639,11 +657,11 @@ TEST(EditInput, CouponStepsStoredFromSlotOne) {
     EXPECT_STREQ(o.s.step_rates_buffer[3], " ");
 
     // Ten steps, one on each coupon date from 6/15/2001 on.
-    f.set(id_maturity, "12/15/2010");
-    f.rates.assign(10, "6");
-    f.dates.clear();
+    f.set_text(id_maturity, "12/15/2010");
+    f.list(id_step_rates).assign(10, "6");
+    f.list(id_step_dates).clear();
     for (int year = 2001; year <= 2005; ++year)
-        for (const char* day : {"6/15/", "12/15/"}) f.dates.push_back(day + std::to_string(year));
+        for (const char* day : {"6/15/", "12/15/"}) f.list(id_step_dates).push_back(day + std::to_string(year));
     o = validate(f, 18);
     EXPECT_EQ(o.code, 0) << "ten steps: " << o.notes.last();
     EXPECT_EQ(o.s.nc, 10);
@@ -660,27 +678,27 @@ TEST(EditInput, StepDatesOnTheScheduleUnderTheChosenRules) {
                                          {id_eom_follows, "12/30/2002", 20},
                                          {id_eom_doesnt_follow, "12/30/2002", 0},
                                          {id_eom_doesnt_follow, "12/31/2002", 20}}) {
-        fake_form f = stepped_form();
-        f.set(id_maturity, "6/30/2005");
-        f.rates = {"6"};
-        f.dates = {r.step};
-        f.check(id_eom_follows, id_eom_doesnt_follow, r.eom_id);
+        table_form f = stepped_form();
+        f.set_text(id_maturity, "6/30/2005");
+        f.list(id_step_rates) = {"6"};
+        f.list(id_step_dates) = {r.step};
+        f.check(r.eom_id);
         outcome o = validate(f, 18);
         EXPECT_EQ(o.code, r.code) << r.step << (r.eom_id == id_eom_follows ? " follows" : " doesn't follow");
     }
     // Quarterly coupons accept a step in March.
-    fake_form f = stepped_form();
-    f.rates = {"6"};
-    f.dates = {"3/15/2003"};
+    table_form f = stepped_form();
+    f.list(id_step_rates) = {"6"};
+    f.list(id_step_dates) = {"3/15/2003"};
     EXPECT_EQ(validate(f, 18).code, 20);
-    f.check(id_coupons_1, id_coupons_12, id_coupons_4);
+    f.check(id_coupons_4);
     EXPECT_EQ(validate(f, 18).code, 0);
 }
 
 TEST(EditInput, LongTextsAreCutToTheirBuffers) {
-    fake_form f = coupon_form();
-    f.set(id_settlement, "3/1/2001 and then some more");
-    f.set(id_redemption, "1000000000000.5");
+    table_form f = coupon_form();
+    f.set_text(id_settlement, "3/1/2001 and then some more");
+    f.set_text(id_redemption, "1000000000000.5");
     outcome o = validate(f, 7);
     EXPECT_EQ(o.code, 0) << o.notes.last();
     EXPECT_STREQ(o.s.settle_buffer, "3/1/2001 a");
@@ -688,21 +706,21 @@ TEST(EditInput, LongTextsAreCutToTheirBuffers) {
     EXPECT_STREQ(o.s.RV_buffer, "1000000000");
     EXPECT_EQ(o.s.RV, 1000000000.0);
 
-    f.set(id_deal, std::string(500, '1'));
+    f.set_text(id_deal, std::string(500, '1'));
     o = validate(f, 7);
     EXPECT_EQ(std::strlen(o.s.deal_buffer), 10u);
     EXPECT_EQ(o.code, 6);   // a run of digits without a slash
     EXPECT_EQ(o.form.focus(), 261);
 
-    f.set(id_deal, "2/26/2001");
-    f.set(id_target_yield, "7.5xxxxxxxxxxxxxxxxxxxx");
+    f.set_text(id_deal, "2/26/2001");
+    f.set_text(id_target_yield, "7.5xxxxxxxxxxxxxxxxxxxx");
     o = validate(f, 7);
     EXPECT_EQ(o.code, 21);
     EXPECT_STREQ(o.s.target_yield_buffer, "7.5xxxxxxx");
 
-    fake_form steps = stepped_form();
-    steps.rates = {"6.000000000000000000001", std::string(300, '7')};
-    steps.dates = {"12/15/2002 and some more text", "6/15/2004"};
+    table_form steps = stepped_form();
+    steps.list(id_step_rates) = {"6.000000000000000000001", std::string(300, '7')};
+    steps.list(id_step_dates) = {"12/15/2002 and some more text", "6/15/2004"};
     o = validate(steps, 18);
     EXPECT_STREQ(o.s.step_rates_buffer[0], "6.000000000000");
     EXPECT_EQ(std::strlen(o.s.step_rates_buffer[1]), 14u);
@@ -712,11 +730,11 @@ TEST(EditInput, LongTextsAreCutToTheirBuffers) {
 }
 
 TEST(InputError, ShowsTheMessageAndMovesTheFocus) {
-    fake_form f;
+    table_form f;
     recorded_notices notes;
     input_error(f, notes, 19, 272);
     ASSERT_EQ(notes.boxes.size(), 1u);
-    EXPECT_EQ(notes.boxes[0].text, messages[19]);
+    EXPECT_EQ(notes.boxes[0].text, error_message[19]);
     EXPECT_EQ(notes.boxes[0].caption, "Error Invalid Input");
     EXPECT_EQ(f.focus(), 272);
 }

@@ -1,0 +1,122 @@
+// The form's groups of buttons: each group's box and option name, its buttons with their
+// captions, option values and the state values they set, and what presets and shows it.
+#include "input/choice_groups.h"
+
+#include <cctype>
+
+#include "core/catalogue.h"
+
+namespace {
+
+// ORDER ID within each group. Solve for: the catalogue's codes, 1 price and 2 yield.
+constexpr choice_button solve_for_buttons[] = {
+    {id_solve_price, "Price", "price", 1},
+    {id_solve_yield, "Yield", "yield", 2},
+};
+// The day count bases as `day_count_basis` numbers them.
+constexpr choice_button basis_buttons[] = {
+    {id_basis_30_360, "30/360", "30/360", 1},
+    {id_basis_act_act, "Actual/Actual", "actual/actual", 2},
+    {id_basis_act_360, "Actual/360", "actual/360", 3},
+    {id_basis_act_365, "Actual/365", "actual/365", 4},
+};
+constexpr choice_button eom_buttons[] = {
+    {id_eom_follows, "Follows", "follows", 1},
+    {id_eom_doesnt_follow, "Doesn't Follow", "doesnt-follow", 0},
+};
+constexpr choice_button decimals_buttons[] = {
+    {id_decimals_3, "3", "3", 3},
+    {id_decimals_6, "6", "6", 6},
+    {id_decimals_7, "7", "7", 7},
+};
+constexpr choice_button rounding_buttons[] = {
+    {id_round, "Round", "round", 0},
+    {id_truncate, "Truncate", "truncate", 1},
+};
+// The price formats as the divisor of the digits after the point (10 decimal).
+constexpr choice_button price_format_buttons[] = {
+    {id_format_decimal, "Decimal", "decimal", 10},
+    {id_format_8ths, "8ths", "8ths", 8},
+    {id_format_32nds, "32nds", "32nds", 32},
+    {id_format_64ths, "64ths", "64ths", 64},
+};
+constexpr choice_button coupons_buttons[] = {
+    {id_coupons_1, "1", "1", 1},   {id_coupons_2, "2", "2", 2},   {id_coupons_3, "3", "3", 3},
+    {id_coupons_4, "4", "4", 4},   {id_coupons_6, "6", "6", 6},   {id_coupons_12, "12", "12", 12},
+};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ORDER CHOICE. A group is in the form when its `shown_by` control is shown: the box for
+// the solve-for, price-format and coupon groups, the first button for the others. Without a
+// checked button the rounding group truncates and the others leave the reset's 0.
+const choice_group choice_groups[choice_count] = {
+    {id_solve_for_group, "Solve For", "solve-for", id_solve_for_group, nullptr, 0,
+     col_solve_for, 0, solve_for_buttons},
+    {id_basis_group, "Day Count Basis", "basis", id_basis_30_360, &calc_state::day_count_basis,
+     0, col_basis, 0, basis_buttons},
+    {id_eom_group, "End of Month Rule", "eom", id_eom_follows, &calc_state::eom_rule, 0, col_eom,
+     0, eom_buttons},
+    {id_decimals_group, "Price Decimal Places", "decimals", id_decimals_3,
+     &calc_state::price_accuracy, 0, col_decimals, 0, decimals_buttons},
+    {id_rounding_group, "Price Calculation", "rounding", id_round, &calc_state::price_rounding, 1,
+     col_rounding, 0, rounding_buttons},
+    {id_format_group, "Price Input Format (After Decimal Pt.)", "price-format", id_format_group,
+     &calc_state::price_format, 0, col_format, 0, price_format_buttons},
+    {id_coupons_group, "# Coupons (Quasi Coupons) per Annum", "coupons", id_coupons_group,
+     &calc_state::M, 0, -1, 2, coupons_buttons},
+};
+
+const choice_group* group_of_button(int id) {
+    for (const choice_group& g : choice_groups)
+        if (g.holds(id)) return &g;
+    return nullptr;
+}
+
+const choice_group* find_choice(std::string_view option) {
+    for (const choice_group& g : choice_groups)
+        if (option == g.option) return &g;
+    return nullptr;
+}
+
+const choice_button* find_choice_value(const choice_group& g, std::string_view name) {
+    for (const choice_button& b : g.buttons)
+        if (same_ignoring_case(name, b.name)) return &b;
+    return nullptr;
+}
+
+const choice_button* button_for_value(const choice_group& g, int value) {
+    for (const choice_button& b : g.buttons)
+        if (b.value == value) return &b;
+    return nullptr;
+}
+
+std::string choice_names(const choice_group& g) {
+    std::string names;
+    for (const choice_button& b : g.buttons) {
+        if (!names.empty()) names += '|';
+        names += b.name;
+    }
+    return names;
+}
+
+int preset_button(calc_state& s, const choice_group& g) {
+    const int value = g.preset_column < 0 ? g.preset_value : security_control(s, g.preset_column);
+    const choice_button* b = button_for_value(g, value);
+    return b ? b->id : 0;
+}
+
+int checked_button(const form_model& form, const choice_group& g) {
+    for (const choice_button& b : g.buttons)
+        if (form.is_checked(b.id)) return b.id;
+    return 0;
+}
