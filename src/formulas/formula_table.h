@@ -63,6 +63,9 @@ struct formula_row {
     discounting kind;
     std::uint32_t reads;
     const char* description[2];      // lines of the price/yield report (null when none)
+    // The yield from the price by the solver with this formula's price inlined, else null
+    // (yield_value then solves on `root`).
+    void (*solve)(calc_state& s, price_memo& memo) = nullptr;
 };
 
 // The row of a formula number; null for a number that has none.

@@ -41,3 +41,7 @@ double formula_25(calc_state& s, double yield) {
     s.P = bounded_price(price - s.accrued_interest);
     return s.P - s.target_price;
 }
+
+void stepped_yield(calc_state& s, price_memo& memo) {
+    yield_calc(s, [](calc_state& st, double yield) { return formula_25(st, yield); }, memo);
+}
