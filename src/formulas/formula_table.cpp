@@ -132,18 +132,46 @@ void price_calc(calc_state& s) {
     else row->root(s, s.Y);
 }
 
-void yield_value(calc_state& s, price_memo& memo) {
-    s.target_price = s.P;
+namespace {
+
+// The row of the current formula for a yield step.
+const formula_row* yield_row(const calc_state& s) {
     if (s.formula == 0) program_error("No price calculation formula assigned");
     const formula_row* row = find_formula(s.formula);
     if (row == nullptr) program_error("Invalid price calculation formula assigned");
+    return row;
+}
+
+}  // namespace
+
+void yield_value(calc_state& s, price_memo& memo) {
+    s.target_price = s.P;
+    const formula_row* row = yield_row(s);
     if (row->yield != nullptr) {
         row->yield(s);
     } else if (row->solve != nullptr) {
         memo.prices_of(row->root);   // its prices are those of the row's root function
-        row->solve(s, memo);
+        const double target = s.P;
+        double yield;
+        row->solve(s, &target, &yield, 1, memo);
     } else {
         yield_calc(s, row->root, memo);
+    }
+}
+
+void yield_values(calc_state& s, const double* targets, double* yields, int count,
+                  price_memo& memo) {
+    s.target_price = s.P = targets[0];
+    const formula_row* row = yield_row(s);
+    if (row->yield == nullptr && row->solve != nullptr) {
+        memo.prices_of(row->root);
+        row->solve(s, targets, yields, count, memo);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        s.P = targets[k];
+        yield_value(s, memo);
+        yields[k] = s.Y;
     }
 }
 

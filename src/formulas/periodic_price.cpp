@@ -67,9 +67,12 @@ double periodic_price(calc_state& s, double yield, int formula) {
 
 }  // namespace
 
-void periodic_yield(calc_state& s, price_memo& memo) {
+void periodic_yield(calc_state& s, const double* targets, double* yields, int count,
+                    price_memo& memo) {
     const periodic_pricer pricer = prepare(s, s.formula);
-    yield_calc(s, pricer, memo);
+    yield_calc_side_by_side(
+        s, [&pricer](const calc_state& st, double yield) { return pricer.price(st, yield); },
+        targets, yields, count, memo);
 }
 
 double formula_7(calc_state& s, double yield) {

@@ -14,6 +14,8 @@ double formula_17(calc_state& s, double yield);
 double formula_18(calc_state& s, double yield);
 double formula_19(calc_state& s, double yield);
 
-// The yield from the price under the current formula (one of the above): the solver with the
-// price inlined and what does not depend on the trial yield taken once.
-void periodic_yield(calc_state& s, price_memo& memo);
+// The yields of `count` target prices under the current formula (one of the above): the
+// solver side by side with the price inlined and what does not depend on the trial yield
+// taken once (see yield_calc_side_by_side).
+void periodic_yield(calc_state& s, const double* targets, double* yields, int count,
+                    price_memo& memo);

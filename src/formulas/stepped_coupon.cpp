@@ -66,7 +66,10 @@ double formula_25(calc_state& s, double yield) {
     return prepare(s)(s, yield);
 }
 
-void stepped_yield(calc_state& s, price_memo& memo) {
+void stepped_yield(calc_state& s, const double* targets, double* yields, int count,
+                   price_memo& memo) {
     const stepped_pricer pricer = prepare(s);
-    yield_calc(s, pricer, memo);
+    yield_calc_side_by_side(
+        s, [&pricer](const calc_state& st, double yield) { return pricer.price(st, yield); },
+        targets, yields, count, memo);
 }

@@ -5,5 +5,7 @@
 
 double formula_25(calc_state& s, double yield);
 
-// The yield from the price under formula 25: the solver with the price inlined.
-void stepped_yield(calc_state& s, price_memo& memo);
+// The yields of `count` target prices under formula 25: the solver side by side with the
+// price inlined (see yield_calc_side_by_side).
+void stepped_yield(calc_state& s, const double* targets, double* yields, int count,
+                   price_memo& memo);

@@ -2,6 +2,7 @@
 // prices it keeps for one calculation.
 #pragma once
 #include <cmath>
+#include <optional>
 
 #include "calvorin.h"
 
@@ -42,6 +43,17 @@ int wqzbrac(calc_state& s, const Root& func, double& x1, double& x2, price_memo&
 template <class Root>
 double wqzbrent(calc_state& s, const Root& func, double x1, double x2, double tol,
                 price_memo& memo);
+
+// The yields of `count` target prices (at most side_by_side_most) over one formula, as
+// yield_calc finds each with the state's P at that target, in order; `price(s, yield)` gives
+// the clean price at a trial yield and stores nothing. Brent's iterations of the targets take
+// their steps in turn, so that the evaluations of one overlap those of the others in the
+// processor; the trial yields of each are still those of its own yield_calc. The state is
+// left as yield_calc leaves it for the last target.
+constexpr int side_by_side_most = 2;
+template <class Price>
+void yield_calc_side_by_side(calc_state& s, const Price& price, const double* targets,
+                             double* yields, int count, price_memo& memo);
 
 // The same on a root function by address, its prices kept in the memo under it.
 void yield_calc(calc_state& s, root_function funcd, price_memo& memo);
@@ -108,16 +120,27 @@ int bracket(calc_state& s, const Root& func, double& x1, double& x2, double& f1,
 
 // Brent's method: inverse quadratic interpolation safeguarded by bisection, on a range
 // [x1, x2] whose ends bracket a root, fa and fb the root function there; at most 100
-// iterations. Every iterate is a new yield, priced afresh.
-template <class Root>
-double brent(calc_state& s, const Root& func, double x1, double fa, double x2, double fb,
-             double tol, price_memo& memo) {
-    const int max_iterations = 100;
-    const double relative = 6e-12;
-    double a = x1, b = x2, c = x2, d = 0.0, e = 0.0;
-    if (fa * fb > 0.0) program_error("Root must be bracketed in WQZBRENT");
-    double fc = fb;
-    for (int iter = 1; iter <= max_iterations; ++iter) {
+// iterations. Kept as the state of one iteration so that several solves can take their
+// steps in turn (their evaluations then overlap in the processor): next() runs to the next
+// trial yield, `b`, whose difference the caller puts in `fb`, or finds `b` the root.
+struct brent_iteration {
+    static constexpr int max_iterations = 100;
+    static constexpr double relative = 6e-12;
+    double a, b, c, d = 0.0, e = 0.0;
+    double fa, fb, fc;
+    double tol;
+    int iter = 0;
+
+    brent_iteration(double x1, double f1, double x2, double f2, double tolerance)
+        : a(x1), b(x2), c(x2), fa(f1), fb(f2), fc(f2), tol(tolerance) {
+        if (fa * fb > 0.0) program_error("Root must be bracketed in WQZBRENT");
+    }
+
+    // False when b is the root; true when b is a new trial yield to price.
+    bool next() {
+        if (iter == max_iterations)
+            program_error("Maximum number of iterations exceeded in WQZBRENT");
+        ++iter;
         if (fb * fc > 0.0) {
             c = a;
             fc = fa;
@@ -133,7 +156,7 @@ double brent(calc_state& s, const Root& func, double x1, double fa, double x2, d
         }
         const double tol1 = relative * std::fabs(b) + 0.5 * tol;
         const double xm = 0.5 * (c - b);
-        if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
+        if (std::fabs(xm) <= tol1 || fb == 0.0) return false;
         if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
             double p, q, r;
             const double s_ratio = fb / fa;
@@ -167,9 +190,17 @@ double brent(calc_state& s, const Root& func, double x1, double fa, double x2, d
             b += d;
         else
             b += (xm > 0.0 ? std::fabs(tol1) : -std::fabs(tol1));
-        fb = evaluate(s, func, b, memo);
+        return true;
     }
-    program_error("Maximum number of iterations exceeded in WQZBRENT");
+};
+
+// Brent's method on one root function; every iterate is a new yield, priced afresh.
+template <class Root>
+double brent(calc_state& s, const Root& func, double x1, double fa, double x2, double fb,
+             double tol, price_memo& memo) {
+    brent_iteration it(x1, fa, x2, fb, tol);
+    while (it.next()) it.fb = evaluate(s, func, it.b, memo);
+    return it.b;
 }
 
 }  // namespace yield_solver_detail
@@ -205,4 +236,43 @@ double wqzbrent(calc_state& s, const Root& func, double x1, double x2, double to
     const double fa = yield_solver_detail::evaluate_remembered(s, func, x1, memo);
     const double fb = yield_solver_detail::evaluate_remembered(s, func, x2, memo);
     return yield_solver_detail::brent(s, func, x1, fa, x2, fb, tol, memo);
+}
+
+template <class Price>
+void yield_calc_side_by_side(calc_state& s, const Price& price, const double* targets,
+                             double* yields, int count, price_memo& memo) {
+    const auto root = [&price](calc_state& st, double yield) {
+        st.P = price(st, yield);
+        return st.P - st.target_price;
+    };
+    if (count < 1 || count > side_by_side_most) program_error("Invalid number of target prices");
+    // Each target bracketed in turn (mostly from the memo), as its own yield_calc would.
+    std::optional<yield_solver_detail::brent_iteration> runs[side_by_side_most];
+    bool running[side_by_side_most] = {};
+    int bracketed = 0;
+    for (; bracketed < count; ++bracketed) {
+        double x1 = 0.04, x2 = 0.07, f1, f2;
+        s.P = s.target_price = targets[bracketed];
+        if (yield_solver_detail::bracket(s, root, x1, x2, f1, f2, memo) == 0) break;
+        runs[bracketed].emplace(x1, f1, x2, f2, 1e-12);
+        running[bracketed] = true;
+    }
+    // Brent's iterations in turn. A target that could not be bracketed ends the calculation
+    // once those before it are solved, where the solves one after the other would end it.
+    for (int active = bracketed; active > 0;) {
+        for (int k = 0; k < bracketed; ++k) {
+            if (!running[k]) continue;
+            if (runs[k]->next()) {
+                ++memo.evaluations;
+                runs[k]->fb = price(s, runs[k]->b) - targets[k];
+            } else {
+                yields[k] = runs[k]->b;
+                running[k] = false;
+                --active;
+            }
+        }
+    }
+    if (bracketed < count) program_error("Unable to bracket estimated yield in yield_calc()");
+    s.target_price = s.P = targets[count - 1];
+    s.Y = yields[count - 1];
 }

@@ -262,7 +262,8 @@ plain_solve solve_plainly(calc_state& s, root_function price) {
 // depend on the yield taken once. Over every iterative formula, yields that widen the bracket
 // either way or land exactly on its ends, and the three solves of one calculation sharing
 // one memo: the trial yields are those of the plain solver less Brent's two repeated ends,
-// the yields and the states they leave are the same to the bit.
+// the yields and the states they leave are the same to the bit, also when the yield values'
+// two solves take their steps side by side.
 TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
     const double yields[] = {-0.05, 0.005, 0.04, 0.055, 0.07, 0.2, 0.9};
     for (const shape_row& row : shapes) {
@@ -278,6 +279,9 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
                                                   std::to_string(y);
                         ASSERT_EQ(priced.formula, row.formula) << where;
                         price_memo memo;
+                        double plain_yields[3];
+                        int solve = 0;
+                        calc_state last_plain;
                         for (double shift : {0.0, 0.125, 0.03125}) {
                             calc_state plain = priced, engine = priced, traced = priced;
                             plain.P = engine.P = traced.P = priced.dollar_price + shift;
@@ -307,7 +311,22 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
                             EXPECT_EQ(engine.accrued_interest, plain.accrued_interest) << where;
                             EXPECT_EQ(engine.municipal_accrued, plain.municipal_accrued) << where;
                             EXPECT_LE(memo.evaluations - before, without_repeats.size()) << where;
+                            plain_yields[solve++] = expected.yield;
+                            last_plain = plain;
                         }
+                        // The yield values' two solves side by side, after the yield step.
+                        calc_state pair = priced;
+                        const double targets[2] = {priced.dollar_price + 0.125,
+                                                   priced.dollar_price + 0.03125};
+                        double pair_yields[2];
+                        yield_values(pair, targets, pair_yields, 2, memo);
+                        EXPECT_EQ(pair_yields[0], plain_yields[1]) << where;
+                        EXPECT_EQ(pair_yields[1], plain_yields[2]) << where;
+                        EXPECT_EQ(pair.Y, plain_yields[2]) << where;
+                        EXPECT_EQ(pair.P, targets[1]) << where;
+                        EXPECT_EQ(pair.target_price, targets[1]) << where;
+                        EXPECT_EQ(pair.accrued_interest, last_plain.accrued_interest) << where;
+                        EXPECT_EQ(pair.municipal_accrued, last_plain.municipal_accrued) << where;
                     }
                 }
             }
