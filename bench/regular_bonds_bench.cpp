@@ -257,4 +257,40 @@ void baseline_brent_floor(benchmark::State& state) {
 }
 BENCHMARK(baseline_brent_floor)->Name("baseline/brent-floor")->Unit(benchmark::kMillisecond);
 
+// The same floor with its three solves side by side, as the pipeline takes them.
+void baseline_brent_floor_side_by_side(benchmark::State& state) {
+    const std::vector<bond>& bonds = bonds_of_the_file().bonds;
+    const std::vector<double>& yields = bonds_of_the_file().yields;
+    auto s = std::make_unique<calc_state>();
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < bonds.size(); ++k) {
+            const bond& b = bonds[k];
+            const one_call_price price{b};
+            const auto clean_price = [&price](calc_state& st, double yield) {
+                price(st, yield);
+                return st.P;
+            };
+            const double y = yields[k];
+            price_memo memo;
+            s->target_price = 0.0;
+            const double clean = clean_price(*s, y);
+            const double targets[3] = {clean, clean + 0.125, clean + 0.03125};
+            double solved[3];
+            yield_calc_side_by_side(*s, clean_price, targets, solved, 3, memo);
+            const double pvbp = clean - clean_price(*s, y + 1e-4);
+            const double yv8 = (solved[0] - solved[1]) * 100;
+            const double yv32 = (solved[0] - solved[2]) * 100;
+            const jet p = full_price(b, y);
+            const double modified = -p.d / p.v;
+            const double macaulay = modified * (1 + y / b.M);
+            const double convexity = p.dd / p.v;
+            benchmark::DoNotOptimize(solved[0] + pvbp + yv8 + yv32 + macaulay + convexity);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bonds.size()));
+}
+BENCHMARK(baseline_brent_floor_side_by_side)
+    ->Name("baseline/brent-floor-side-by-side")
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -175,6 +175,11 @@ void yield_values(calc_state& s, const double* targets, double* yields, int coun
     }
 }
 
+bool solves_side_by_side(const calc_state& s) {
+    const formula_row* row = find_formula(s.formula);
+    return row != nullptr && row->yield == nullptr && row->solve != nullptr;
+}
+
 void yield_value(calc_state& s) {
     price_memo memo;
     yield_value(s, memo);

@@ -93,3 +93,5 @@ void yield_value(calc_state& s);
 // formula's own solve takes them side by side.
 void yield_values(calc_state& s, const double* targets, double* yields, int count,
                   price_memo& memo);
+// Whether the current formula's yields come from its own solve, targets side by side.
+bool solves_side_by_side(const calc_state& s);

@@ -40,6 +40,22 @@ void yield_value_pc(calc_state& s) {
     yield_value_pc(s, memo);
 }
 
+void yield_and_yield_values(calc_state& s, price_memo& memo) {
+    if (!solves_side_by_side(s)) {
+        yield_value(s, memo);
+        yield_value_pc(s, memo);
+        return;
+    }
+    const double price = s.P;
+    const double targets[3] = {price, price + 0.125, price + 0.03125};
+    double yields[3];
+    yield_values(s, targets, yields, 3, memo);
+    s.yv8 = (yields[0] - yields[1]) * 100.0;
+    s.yv32 = (yields[0] - yields[2]) * 100.0;
+    s.P = price;
+    s.Y = yields[0];
+}
+
 namespace {
 
 // Moment sums Sm[m] = sum over k = 1 .. N of (k - f)^m / (1 + i)^(k - f), m = 0 .. 4.

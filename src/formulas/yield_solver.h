@@ -50,7 +50,7 @@ double wqzbrent(calc_state& s, const Root& func, double x1, double x2, double to
 // their steps in turn, so that the evaluations of one overlap those of the others in the
 // processor; the trial yields of each are still those of its own yield_calc. The state is
 // left as yield_calc leaves it for the last target.
-constexpr int side_by_side_most = 2;
+constexpr int side_by_side_most = 3;
 template <class Price>
 void yield_calc_side_by_side(calc_state& s, const Price& price, const double* targets,
                              double* yields, int count, price_memo& memo);

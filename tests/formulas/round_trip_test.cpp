@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "formula_fixtures.h"
+#include "core/sscm_variables.h"
+#include "formulas/equivalent_yields.h"
 #include "formulas/formula_table.h"
 #include "formulas/periodic_price.h"
+#include "formulas/price_volatility.h"
 #include "formulas/stepped_coupon.h"
 #include "formulas/yield_solver.h"
 #include "reference_formulas.h"
@@ -328,6 +331,60 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
                         EXPECT_EQ(pair.accrued_interest, last_plain.accrued_interest) << where;
                         EXPECT_EQ(pair.municipal_accrued, last_plain.municipal_accrued) << where;
                     }
+                }
+            }
+        }
+    }
+}
+
+// The pipeline solves the yield values of 1/8 and 1/32 with the yield, side by side; the
+// state it leaves is the one of the steps called one by one in their published order (yield,
+// equivalent yields, price value of a basis point, yield values), for every kind of
+// security, from a yield and from a price.
+TEST(Pipeline, YieldValuesWithTheYieldLeaveTheStateOfTheStepsInOrder) {
+    for (const shape_row& row : shapes) {
+        for (int M : {1, 2, 12}) {
+            for (int years : {1, 30}) {
+                const security b = build(row, M, 1, years);
+                const std::string where = fixtures::describe(b);
+                const calc_state priced = fixtures::price_from_yield(b, 0.085);
+                for (const double price : {0.0, priced.dollar_price + 1.0}) {
+                    calc_state inputs = fixtures::inputs(b);
+                    if (price != 0.0) inputs.P = price;
+                    else if (b.type == class_discount) inputs.DR = 0.085;
+                    else inputs.Y = 0.085;
+                    calc_state together = inputs, in_order = inputs;
+                    compute_control(together);
+
+                    price_memo memo;
+                    prepare_security(in_order);
+                    variable_calc(in_order);
+                    price_calc(in_order);
+                    yield_value(in_order, memo);
+                    equivalent_yields(in_order);
+                    pv_basis_point(in_order);
+                    yield_value_pc(in_order, memo);
+                    duration(in_order);
+                    price_display(in_order);
+                    accrued_display(in_order);
+
+                    const double calc_state::*fields[] = {
+                        &calc_state::P, &calc_state::dollar_price, &calc_state::Y,
+                        &calc_state::DR, &calc_state::target_price,
+                        &calc_state::accrued_interest, &calc_state::municipal_accrued,
+                        &calc_state::Y360, &calc_state::Y_actual_year, &calc_state::BEY,
+                        &calc_state::current_yield, &calc_state::annual_effective_yield,
+                        &calc_state::semi_equiv_yield, &calc_state::quarterly_equiv_yield,
+                        &calc_state::monthly_equiv_yield, &calc_state::continuous_equiv_yield,
+                        &calc_state::pvbp, &calc_state::yv8, &calc_state::yv32,
+                        &calc_state::macaulay_duration, &calc_state::modified_duration,
+                        &calc_state::convexity_value,
+                    };
+                    for (std::size_t k = 0; k < std::size(fields); ++k)
+                        EXPECT_EQ(together.*fields[k], in_order.*fields[k])
+                            << where << " price " << price << " field " << k;
+                    for (int m = 1; m <= 4; ++m)
+                        EXPECT_EQ(together.duration_vector[m], in_order.duration_vector[m]) << where;
                 }
             }
         }
