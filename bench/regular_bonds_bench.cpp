@@ -198,19 +198,19 @@ BENCHMARK(baseline_closed_form)->Name("baseline/closed-form-halley")->Unit(bench
 // solver it stores the price and returns the difference, like the pipeline's.
 struct one_call_price {
     const bond& b;
-    double operator()(calc_state& s, double y) const {
+    double clean(double y) const {
         const double g = y / b.M;
-        if (!(1.0 + g > 0.0)) {
-            s.P = unbounded_price;
-        } else {
-            const double v = 1.0 / (1.0 + g);
-            const double vf = std::pow(v, b.f);
-            double vn = 1.0, square = v;
-            for (int n = b.N; n != 0; n >>= 1, square *= square)
-                if (n & 1) vn *= square;
-            const double annuity = g == 0.0 ? b.N : (1.0 - vn) * (1.0 + g) / g;
-            s.P = bounded_price(vf * (b.cpn * annuity + b.RV * vn * (1.0 + g)) - b.accrued);
-        }
+        if (!(1.0 + g > 0.0)) return unbounded_price;
+        const double v = 1.0 / (1.0 + g);
+        const double vf = std::pow(v, b.f);
+        double vn = 1.0, square = v;
+        for (int n = b.N; n != 0; n >>= 1, square *= square)
+            if (n & 1) vn *= square;
+        const double annuity = g == 0.0 ? b.N : (1.0 - vn) * (1.0 + g) / g;
+        return bounded_price(vf * (b.cpn * annuity + b.RV * vn * (1.0 + g)) - b.accrued);
+    }
+    double operator()(calc_state& s, double y) const {
+        s.P = clean(y);
         return s.P - s.target_price;
     }
 };
@@ -266,13 +266,11 @@ void baseline_brent_floor_side_by_side(benchmark::State& state) {
         for (std::size_t k = 0; k < bonds.size(); ++k) {
             const bond& b = bonds[k];
             const one_call_price price{b};
-            const auto clean_price = [&price](calc_state& st, double yield) {
-                price(st, yield);
-                return st.P;
+            const auto clean_price = [&price](const calc_state&, double yield) {
+                return price.clean(yield);
             };
             const double y = yields[k];
             price_memo memo;
-            s->target_price = 0.0;
             const double clean = clean_price(*s, y);
             const double targets[3] = {clean, clean + 0.125, clean + 0.03125};
             double solved[3];
