@@ -1,6 +1,7 @@
 // The whole calculation for each of 2000 regular semi-annual bonds (1 to 30 years, 30/360 and
-// Actual/Actual), against a baseline measured in the same run: the same analytics in closed
-// form with Halley's method.
+// Actual/Actual), against two baselines measured in the same run: the same analytics in closed
+// form with Halley's method, and with the engine's own bracketing and Brent's method over the
+// cheapest closed-form price (the floor for this solver).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "calvorin.h"
 #include "cli/request.h"
 #include "core/driver.h"
+#include "formulas/discounting.h"
 #include "formulas/yield_solver.h"
 
 #ifndef CALVORIN_SHARED_DIR
@@ -145,19 +147,32 @@ double halley_yield(const bond& b, double target_clean, double y) {
     return y;
 }
 
-void baseline_closed_form(benchmark::State& state) {
-    const std::vector<calc_state>& rows = validated_rows();
+// The bonds of the example file with their counts as the pipeline derives them, and their
+// yields.
+struct bond_set {
     std::vector<bond> bonds;
-    for (const calc_state& row : rows) {
-        // The bond's counts as the pipeline derives them.
-        auto s = std::make_unique<calc_state>(row);
-        compute_control(*s);
-        const double cpn = 100.0 * s->R / s->M;
-        bonds.push_back({cpn, s->RV, static_cast<double>(s->DSC) / s->E, cpn * s->A / s->E, s->N,
-                         s->M});
-    }
     std::vector<double> yields;
-    for (const calc_state& row : rows) yields.push_back(row.Y);
+};
+
+const bond_set& bonds_of_the_file() {
+    static const bond_set set = [] {
+        bond_set out;
+        for (const calc_state& row : validated_rows()) {
+            auto s = std::make_unique<calc_state>(row);
+            compute_control(*s);
+            const double cpn = 100.0 * s->R / s->M;
+            out.bonds.push_back({cpn, s->RV, static_cast<double>(s->DSC) / s->E,
+                                 cpn * s->A / s->E, s->N, s->M});
+            out.yields.push_back(row.Y);
+        }
+        return out;
+    }();
+    return set;
+}
+
+void baseline_closed_form(benchmark::State& state) {
+    const std::vector<bond>& bonds = bonds_of_the_file().bonds;
+    const std::vector<double>& yields = bonds_of_the_file().yields;
     for (auto _ : state) {
         for (std::size_t k = 0; k < bonds.size(); ++k) {
             const bond& b = bonds[k];
@@ -177,5 +192,103 @@ void baseline_closed_form(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bonds.size()));
 }
 BENCHMARK(baseline_closed_form)->Name("baseline/closed-form-halley")->Unit(benchmark::kMillisecond);
+
+// The clean price of formula 7 in closed form with one library call: v^f by one pow, v^N by
+// repeated squaring, the coupons as a geometric series. As a root function for the engine's
+// solver it stores the price and returns the difference, like the pipeline's.
+struct one_call_price {
+    const bond& b;
+    double clean(double y) const {
+        const double g = y / b.M;
+        if (!(1.0 + g > 0.0)) return unbounded_price;
+        const double v = 1.0 / (1.0 + g);
+        const double vf = std::pow(v, b.f);
+        double vn = 1.0, square = v;
+        for (int n = b.N; n != 0; n >>= 1, square *= square)
+            if (n & 1) vn *= square;
+        const double annuity = g == 0.0 ? b.N : (1.0 - vn) * (1.0 + g) / g;
+        return bounded_price(vf * (b.cpn * annuity + b.RV * vn * (1.0 + g)) - b.accrued);
+    }
+    double operator()(calc_state& s, double y) const {
+        s.P = clean(y);
+        return s.P - s.target_price;
+    }
+};
+
+// The floor for the binding solver: the analytics of the Halley baseline, but each yield by
+// the engine's bracketing from 4 % and 7 % and Brent's method (its constants, its memo, one
+// per bond across the three solves) over the one-call price; price value of a basis point
+// from that price, durations from the baseline's one evaluation with derivatives.
+void baseline_brent_floor(benchmark::State& state) {
+    const std::vector<bond>& bonds = bonds_of_the_file().bonds;
+    const std::vector<double>& yields = bonds_of_the_file().yields;
+    auto s = std::make_unique<calc_state>();
+    unsigned long evaluations = 0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < bonds.size(); ++k) {
+            const bond& b = bonds[k];
+            const one_call_price price{b};
+            const double y = yields[k];
+            price_memo memo;
+            s->target_price = 0.0;
+            price(*s, y);
+            const double clean = s->P;
+            yield_calc(*s, price, memo);
+            const double solved = s->Y;
+            price(*s, y + 1e-4);
+            const double pvbp = clean - s->P;
+            s->P = clean + 0.125;
+            yield_calc(*s, price, memo);
+            const double yv8 = (y - s->Y) * 100;
+            s->P = clean + 0.03125;
+            yield_calc(*s, price, memo);
+            const double yv32 = (y - s->Y) * 100;
+            const jet p = full_price(b, y);
+            const double modified = -p.d / p.v;
+            const double macaulay = modified * (1 + y / b.M);
+            const double convexity = p.dd / p.v;
+            evaluations += memo.evaluations;
+            benchmark::DoNotOptimize(solved + pvbp + yv8 + yv32 + macaulay + convexity);
+        }
+    }
+    const auto items = state.iterations() * static_cast<std::int64_t>(bonds.size());
+    state.SetItemsProcessed(items);
+    state.counters["evaluations"] = static_cast<double>(evaluations) / items;
+}
+BENCHMARK(baseline_brent_floor)->Name("baseline/brent-floor")->Unit(benchmark::kMillisecond);
+
+// The same floor with its three solves side by side, as the pipeline takes them.
+void baseline_brent_floor_side_by_side(benchmark::State& state) {
+    const std::vector<bond>& bonds = bonds_of_the_file().bonds;
+    const std::vector<double>& yields = bonds_of_the_file().yields;
+    auto s = std::make_unique<calc_state>();
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < bonds.size(); ++k) {
+            const bond& b = bonds[k];
+            const one_call_price price{b};
+            const auto clean_price = [&price](const calc_state&, double yield) {
+                return price.clean(yield);
+            };
+            const double y = yields[k];
+            price_memo memo;
+            const double clean = clean_price(*s, y);
+            const double targets[3] = {clean, clean + 0.125, clean + 0.03125};
+            double solved[3];
+            yield_calc_side_by_side(*s, clean_price, targets, solved, 3, memo);
+            const double pvbp = clean - clean_price(*s, y + 1e-4);
+            const double yv8 = (solved[0] - solved[1]) * 100;
+            const double yv32 = (solved[0] - solved[2]) * 100;
+            const jet p = full_price(b, y);
+            const double modified = -p.d / p.v;
+            const double macaulay = modified * (1 + y / b.M);
+            const double convexity = p.dd / p.v;
+            benchmark::DoNotOptimize(solved[0] + pvbp + yv8 + yv32 + macaulay + convexity);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bonds.size()));
+}
+BENCHMARK(baseline_brent_floor_side_by_side)
+    ->Name("baseline/brent-floor-side-by-side")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,13 +39,15 @@ void prepare_security(calc_state& s) {
 
 void compute_control(calc_state& s, price_memo& memo) {
     prepare_security(s);
-    // The pipeline, in this order; only the last steps apply the price conventions.
+    // The pipeline, in this order; only the last steps apply the price conventions. The
+    // yield values of 1/8 and 1/32 come right after the yield, which the published order
+    // puts after the equivalent yields and the price value of a basis point: neither side
+    // reads what the other leaves changed, and so their solves take their steps together.
     variable_calc(s);
     price_calc(s);
-    yield_value(s, memo);
+    yield_and_yield_values(s, memo);
     equivalent_yields(s);
     pv_basis_point(s);
-    yield_value_pc(s, memo);
     duration(s);
     price_display(s);
     accrued_display(s);

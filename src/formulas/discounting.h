@@ -15,6 +15,17 @@ inline bool discountable(const calc_state& s, double yield) {
     return 1.0 + yield / s.M > 0.0;
 }
 
+// The growth of one period less 1, y/M, for one frequency: y times 1/M where 1/M is exact (M
+// a power of two: the same value bit for bit, without a division), else y divided by M.
+struct period_rate {
+    double M;
+    double inverse;
+    bool exact;
+
+    explicit period_rate(int m) : M(m), inverse(1.0 / m), exact((m & (m - 1)) == 0) {}
+    double operator()(double yield) const { return exact ? yield * inverse : yield / M; }
+};
+
 // Discount factors at one trial yield, from the logarithm of one period's growth, so that
 // each factor is one exponential and a run of coupons one closed-form sum instead of a power
 // per payment. Agrees with the power-per-payment form to far better than 1e-12 relative.
@@ -22,7 +33,9 @@ struct discounter {
     double g;   // y/M, the growth of one period less 1
     double L;   // log(1 + y/M)
 
-    discounter(const calc_state& s, double yield) : g(yield / s.M), L(std::log1p(yield / s.M)) {}
+    discounter(const calc_state& s, double yield) : discounter(yield / s.M) {}
+    // From y/M already formed.
+    explicit discounter(double rate) : g(rate), L(std::log1p(rate)) {}
 
     // One unit discounted over `periods` coupon periods: (1 + y/M)^-periods.
     double factor(double periods) const { return std::exp(-periods * L); }

@@ -31,15 +31,16 @@ constexpr formula_row formula_rows[] = {
      P::regular, K::final_period, coupon_inputs | reads_A | reads_E | reads_DSR,
      {"  Regular Periodic Security with One Coupon Period", "  or Less Remaining Until Maturity"}},
     {7, "regular first and last coupon periods", nullptr, formula_7, 0, nullptr, P::regular,
-     P::regular, K::periodic, coupon_inputs | reads_A | reads_E | reads_DSC | reads_N, {}},
+     P::regular, K::periodic, coupon_inputs | reads_A | reads_E | reads_DSC | reads_N, {},
+     periodic_yield},
     {8, "odd short first coupon, regular last period", nullptr, formula_8, 0, nullptr,
      P::odd_short, P::regular, K::periodic,
      coupon_inputs | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
-     {"  Odd Short-Length First Coupon"}},
+     {"  Odd Short-Length First Coupon"}, periodic_yield},
     {9, "odd long first coupon, regular last period", nullptr, formula_9, 0, nullptr,
      P::odd_long, P::regular, K::periodic,
      coupon_inputs | long_first | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length First Coupon"}},
+     {"  Odd Long-Length First Coupon"}, periodic_yield},
     {11, "final coupon period, odd short last coupon: simple interest", formula_11_at_yield,
      nullptr, 10, formula_10, P::none, P::odd_short, K::final_period,
      coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSR,
@@ -51,28 +52,28 @@ constexpr formula_row formula_rows[] = {
     {14, "regular first period, odd short last coupon", nullptr, formula_14, 0, nullptr,
      P::regular, P::odd_short, K::periodic,
      coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
-     {"  Odd Short-Length Last Coupon"}},
+     {"  Odd Short-Length Last Coupon"}, periodic_yield},
     {15, "regular first period, odd long last coupon", nullptr, formula_15, 0, nullptr,
      P::regular, P::odd_long, K::periodic,
      coupon_inputs | long_last | reads_A | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length Last Coupon"}},
+     {"  Odd Long-Length Last Coupon"}, periodic_yield},
     {16, "odd short first and odd short last coupons", nullptr, formula_16, 0, nullptr,
      P::odd_short, P::odd_short, K::periodic,
      coupon_inputs | reads_A | reads_E | reads_DFC | reads_DLC | reads_DSC | reads_N |
          reads_NLL,
-     {"  Odd Short-Length First and Last Coupon"}},
+     {"  Odd Short-Length First and Last Coupon"}, periodic_yield},
     {17, "odd long first and odd short last coupons", nullptr, formula_17, 0, nullptr,
      P::odd_long, P::odd_short, K::periodic,
      coupon_inputs | long_first | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
-     {"  Odd Long-Length First and Short-Length Last Coupon"}},
+     {"  Odd Long-Length First and Short-Length Last Coupon"}, periodic_yield},
     {18, "odd short first and odd long last coupons", nullptr, formula_18, 0, nullptr,
      P::odd_short, P::odd_long, K::periodic,
      coupon_inputs | long_last | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
-     {"  Odd Short-Length First and Long-Length Last Coupon"}},
+     {"  Odd Short-Length First and Long-Length Last Coupon"}, periodic_yield},
     {19, "odd long first and odd long last coupons", nullptr, formula_19, 0, nullptr,
      P::odd_long, P::odd_long, K::periodic,
      coupon_inputs | long_first | long_last | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length First and Long-Length Last Coupon"}},
+     {"  Odd Long-Length First and Long-Length Last Coupon"}, periodic_yield},
     {21, "zero coupon, one period or less to maturity: simple interest", formula_21, nullptr,
      20, formula_20, P::none, P::regular, K::final_period,
      reads_M | reads_RV | reads_Y | reads_E | reads_DSR, {}},
@@ -81,7 +82,8 @@ constexpr formula_row formula_rows[] = {
      reads_M | reads_RV | reads_Y | reads_E | reads_DSC | reads_Nq, {}},
     {25, "stepped coupon: each rate over its own coupon periods", nullptr, formula_25, 0,
      nullptr, P::regular, P::regular, K::periodic,
-     reads_M | reads_Ri | reads_RV | reads_Y | reads_A | reads_E | reads_DSC | reads_Ni, {}},
+     reads_M | reads_Ri | reads_RV | reads_Y | reads_A | reads_E | reads_DSC | reads_Ni, {},
+     stepped_yield},
 };
 
 }  // namespace
@@ -135,17 +137,57 @@ void price_calc(calc_state& s) {
     else row->root(s, s.Y);
 }
 
-void yield_value(calc_state& s, price_memo& memo) {
-    s.target_price = s.P;
-    if (uses_treasury_auction(s)) {
-        yield_calc(s, treasury_auction_price, memo);
-        return;
-    }
+namespace {
+
+// The row of the current formula for a yield step.
+const formula_row* yield_row(const calc_state& s) {
     if (s.formula == 0) program_error("No price calculation formula assigned");
     const formula_row* row = find_formula(s.formula);
     if (row == nullptr) program_error("Invalid price calculation formula assigned");
-    if (row->yield != nullptr) row->yield(s);
-    else yield_calc(s, row->root, memo);
+    return row;
+}
+
+}  // namespace
+
+void yield_value(calc_state& s, price_memo& memo) {
+    s.target_price = s.P;
+    if (uses_treasury_auction(s)) {   // the Treasury's own price function, solved alone
+        yield_calc(s, treasury_auction_price, memo);
+        return;
+    }
+    const formula_row* row = yield_row(s);
+    if (row->yield != nullptr) {
+        row->yield(s);
+    } else if (row->solve != nullptr) {
+        memo.prices_of(row->root);   // its prices are those of the row's root function
+        const double target = s.P;
+        double yield;
+        row->solve(s, &target, &yield, 1, memo);
+    } else {
+        yield_calc(s, row->root, memo);
+    }
+}
+
+void yield_values(calc_state& s, const double* targets, double* yields, int count,
+                  price_memo& memo) {
+    s.target_price = s.P = targets[0];
+    const formula_row* row = yield_row(s);
+    if (solves_side_by_side(s)) {
+        memo.prices_of(row->root);
+        row->solve(s, targets, yields, count, memo);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        s.P = targets[k];
+        yield_value(s, memo);
+        yields[k] = s.Y;
+    }
+}
+
+bool solves_side_by_side(const calc_state& s) {
+    if (uses_treasury_auction(s)) return false;
+    const formula_row* row = find_formula(s.formula);
+    return row != nullptr && row->yield == nullptr && row->solve != nullptr;
 }
 
 void yield_value(calc_state& s) {

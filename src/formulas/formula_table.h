@@ -63,6 +63,10 @@ struct formula_row {
     discounting kind;
     std::uint32_t reads;
     const char* description[2];      // lines of the price/yield report (null when none)
+    // The yields of `count` target prices by the solver with this formula's price inlined
+    // (yield_calc_side_by_side), else null: yield_value then solves on `root`.
+    void (*solve)(calc_state& s, const double* targets, double* yields, int count,
+                  price_memo& memo) = nullptr;
 };
 
 // The row of a formula number; null for a number that has none.
@@ -83,3 +87,11 @@ void price_calc(calc_state& s);
 // The memo remembers prices at trial yields met again within one calculation.
 void yield_value(calc_state& s, price_memo& memo);
 void yield_value(calc_state& s);
+
+// The yields of `count` target prices (at most side_by_side_most), each as yield_value finds
+// it with P at that target, in order, leaving the state as the last of those would; the
+// formula's own solve takes them side by side.
+void yield_values(calc_state& s, const double* targets, double* yields, int count,
+                  price_memo& memo);
+// Whether the current formula's yields come from its own solve, targets side by side.
+bool solves_side_by_side(const calc_state& s);

@@ -25,12 +25,12 @@ void yield_value_pc(calc_state& s, price_memo& memo) {
     const double save_price = s.P;
     const double save_yield = s.Y;
     const double save_discount_rate = s.DR;
-    s.P = save_price + 0.125;
-    yield_value(s, memo);
-    s.yv8 = (save_yield - s.Y) * 100.0;
-    s.P = save_price + 0.03125;
-    yield_value(s, memo);
-    s.yv32 = (save_yield - s.Y) * 100.0;
+    // The two shifted prices solved side by side, each as its own yield step would.
+    const double targets[2] = {save_price + 0.125, save_price + 0.03125};
+    double yields[2];
+    yield_values(s, targets, yields, 2, memo);
+    s.yv8 = (save_yield - yields[0]) * 100.0;
+    s.yv32 = (save_yield - yields[1]) * 100.0;
     s.P = save_price;
     s.Y = save_yield;
     s.DR = save_discount_rate;
@@ -39,6 +39,22 @@ void yield_value_pc(calc_state& s, price_memo& memo) {
 void yield_value_pc(calc_state& s) {
     price_memo memo;
     yield_value_pc(s, memo);
+}
+
+void yield_and_yield_values(calc_state& s, price_memo& memo) {
+    if (!solves_side_by_side(s)) {
+        yield_value(s, memo);
+        yield_value_pc(s, memo);
+        return;
+    }
+    const double price = s.P;
+    const double targets[3] = {price, price + 0.125, price + 0.03125};
+    double yields[3];
+    yield_values(s, targets, yields, 3, memo);
+    s.yv8 = (yields[0] - yields[1]) * 100.0;
+    s.yv32 = (yields[0] - yields[2]) * 100.0;
+    s.P = price;
+    s.Y = yields[0];
 }
 
 namespace {

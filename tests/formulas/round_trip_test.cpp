@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "formula_fixtures.h"
+#include "core/sscm_variables.h"
+#include "formulas/equivalent_yields.h"
+#include "formulas/formula_table.h"
 #include "formulas/periodic_price.h"
+#include "formulas/price_volatility.h"
 #include "formulas/stepped_coupon.h"
+#include "formulas/yield_solver.h"
 #include "reference_formulas.h"
+#include "reference_solver.h"
 
 using fixtures::add_months;
 using fixtures::make_date;
@@ -231,6 +237,166 @@ TEST(FastEvaluation, AgreesWithThePowerPerPaymentForm) {
                             << y << ": " << full_a << " vs " << full_r;
                         EXPECT_DOUBLE_EQ(a.accrued_interest, r.accrued_interest);
                     }
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The plain solve of yield_calc on a root function, recording every trial yield; `bracketing`
+// is the number of them the bracketing took, after which Brent's method prices both ends
+// again.
+struct plain_solve {
+    std::vector<double> trials;
+    std::size_t bracketing = 0;
+    double yield = 0.0;
+};
+
+plain_solve solve_plainly(calc_state& s, root_function price) {
+    plain_solve out;
+    const reference::root recorded = [&](calc_state& st, double y) {
+        out.trials.push_back(y);
+        return price(st, y);
+    };
+    double x1 = 0.04, x2 = 0.07;
+    s.target_price = s.P;
+    EXPECT_EQ(reference::wqzbrac(s, recorded, x1, x2), 1);
+    out.bracketing = out.trials.size();
+    out.yield = reference::wqzbrent(s, recorded, x1, x2, 1e-12);
+    s.Y = out.yield;
+    s.P = s.target_price;
+    return out;
+}
+
+}  // namespace
+
+// The engine's solver keeps the published algorithm, constants and iterates; it only skips
+// the prices its memo already holds and inlines each formula's price with what does not
+// depend on the yield taken once. Over every iterative formula, yields that widen the bracket
+// either way or land exactly on its ends, and the three solves of one calculation sharing
+// one memo: the trial yields are those of the plain solver less Brent's two repeated ends,
+// the yields and the states they leave are the same to the bit, also when the yield values'
+// two solves take their steps side by side.
+TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
+    const double yields[] = {-0.05, 0.005, 0.04, 0.055, 0.07, 0.2, 0.9};
+    for (const shape_row& row : shapes) {
+        const formula_row* formula = find_formula(row.formula);
+        if (formula->root == nullptr || formula->yield != nullptr) continue;
+        for (int M : {1, 2, 12}) {
+            for (int basis : {1, 2}) {
+                for (int years : {1, 30}) {
+                    const security b = build(row, M, basis, years);
+                    for (double y : yields) {
+                        const calc_state priced = fixtures::price_from_yield(b, y);
+                        const std::string where = fixtures::describe(b) + " yield " +
+                                                  std::to_string(y);
+                        ASSERT_EQ(priced.formula, row.formula) << where;
+                        price_memo memo;
+                        double plain_yields[3];
+                        int solve = 0;
+                        calc_state last_plain;
+                        for (double shift : {0.0, 0.125, 0.03125}) {
+                            calc_state plain = priced, engine = priced, traced = priced;
+                            plain.P = engine.P = traced.P = priced.dollar_price + shift;
+                            const plain_solve expected = solve_plainly(plain, formula->root);
+
+                            // The solver's template on the formula by address, traced.
+                            std::vector<double> trials;
+                            price_memo fresh;
+                            fresh.prices_of(formula->root);
+                            yield_calc(traced, [&](calc_state& st, double t) {
+                                trials.push_back(t);
+                                return formula->root(st, t);
+                            }, fresh);
+                            std::vector<double> without_repeats = expected.trials;
+                            without_repeats.erase(
+                                without_repeats.begin() + expected.bracketing,
+                                without_repeats.begin() + expected.bracketing + 2);
+                            EXPECT_EQ(trials, without_repeats) << where << " shift " << shift;
+
+                            // The calculation's own solve, one memo across the three.
+                            const unsigned long before = memo.evaluations;
+                            yield_value(engine, memo);
+                            EXPECT_EQ(engine.Y, expected.yield) << where << " shift " << shift;
+                            EXPECT_EQ(traced.Y, expected.yield) << where << " shift " << shift;
+                            EXPECT_EQ(engine.P, plain.P) << where;
+                            EXPECT_EQ(engine.target_price, plain.target_price) << where;
+                            EXPECT_EQ(engine.accrued_interest, plain.accrued_interest) << where;
+                            EXPECT_EQ(engine.municipal_accrued, plain.municipal_accrued) << where;
+                            EXPECT_LE(memo.evaluations - before, without_repeats.size()) << where;
+                            plain_yields[solve++] = expected.yield;
+                            last_plain = plain;
+                        }
+                        // The yield values' two solves side by side, after the yield step.
+                        calc_state pair = priced;
+                        const double targets[2] = {priced.dollar_price + 0.125,
+                                                   priced.dollar_price + 0.03125};
+                        double pair_yields[2];
+                        yield_values(pair, targets, pair_yields, 2, memo);
+                        EXPECT_EQ(pair_yields[0], plain_yields[1]) << where;
+                        EXPECT_EQ(pair_yields[1], plain_yields[2]) << where;
+                        EXPECT_EQ(pair.Y, plain_yields[2]) << where;
+                        EXPECT_EQ(pair.P, targets[1]) << where;
+                        EXPECT_EQ(pair.target_price, targets[1]) << where;
+                        EXPECT_EQ(pair.accrued_interest, last_plain.accrued_interest) << where;
+                        EXPECT_EQ(pair.municipal_accrued, last_plain.municipal_accrued) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The pipeline solves the yield values of 1/8 and 1/32 with the yield, side by side; the
+// state it leaves is the one of the steps called one by one in their published order (yield,
+// equivalent yields, price value of a basis point, yield values), for every kind of
+// security, from a yield and from a price.
+TEST(Pipeline, YieldValuesWithTheYieldLeaveTheStateOfTheStepsInOrder) {
+    for (const shape_row& row : shapes) {
+        for (int M : {1, 2, 12}) {
+            for (int years : {1, 30}) {
+                const security b = build(row, M, 1, years);
+                const std::string where = fixtures::describe(b);
+                const calc_state priced = fixtures::price_from_yield(b, 0.085);
+                for (const double price : {0.0, priced.dollar_price + 1.0}) {
+                    calc_state inputs = fixtures::inputs(b);
+                    if (price != 0.0) inputs.P = price;
+                    else if (b.type == class_discount) inputs.DR = 0.085;
+                    else inputs.Y = 0.085;
+                    calc_state together = inputs, in_order = inputs;
+                    compute_control(together);
+
+                    price_memo memo;
+                    prepare_security(in_order);
+                    variable_calc(in_order);
+                    price_calc(in_order);
+                    yield_value(in_order, memo);
+                    equivalent_yields(in_order);
+                    pv_basis_point(in_order);
+                    yield_value_pc(in_order, memo);
+                    duration(in_order);
+                    price_display(in_order);
+                    accrued_display(in_order);
+
+                    const double calc_state::*fields[] = {
+                        &calc_state::P, &calc_state::dollar_price, &calc_state::Y,
+                        &calc_state::DR, &calc_state::target_price,
+                        &calc_state::accrued_interest, &calc_state::municipal_accrued,
+                        &calc_state::Y360, &calc_state::Y_actual_year, &calc_state::BEY,
+                        &calc_state::current_yield, &calc_state::annual_effective_yield,
+                        &calc_state::semi_equiv_yield, &calc_state::quarterly_equiv_yield,
+                        &calc_state::monthly_equiv_yield, &calc_state::continuous_equiv_yield,
+                        &calc_state::pvbp, &calc_state::yv8, &calc_state::yv32,
+                        &calc_state::macaulay_duration, &calc_state::modified_duration,
+                        &calc_state::convexity_value,
+                    };
+                    for (std::size_t k = 0; k < std::size(fields); ++k)
+                        EXPECT_EQ(together.*fields[k], in_order.*fields[k])
+                            << where << " price " << price << " field " << k;
+                    for (int m = 1; m <= 4; ++m)
+                        EXPECT_EQ(together.duration_vector[m], in_order.duration_vector[m]) << where;
                 }
             }
         }

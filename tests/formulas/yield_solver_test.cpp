@@ -132,6 +132,20 @@ TEST(YieldSolver, FatalEndings) {
         EXPECT_EQ(fatal_text(s, yield_value), "Unable to bracket estimated yield in yield_calc()")
             << r.label;
     }
+    // Solved side by side, a target that cannot be bracketed ends the calculation too,
+    // whichever of the two it is.
+    const double impossible[2][2] = {{99.0, -50.0}, {-50.0, 99.0}};
+    for (const auto& targets : impossible) {
+        calc_state t = ten_year_bond();
+        price_memo memo;
+        double yields[2];
+        try {
+            yield_values(t, targets, yields, 2, memo);
+            ADD_FAILURE() << "no fatal error for " << targets[0] << ", " << targets[1];
+        } catch (const fatal_error& e) {
+            EXPECT_STREQ(e.what(), "Unable to bracket estimated yield in yield_calc()");
+        }
+    }
     calc_state s;
     auto equal_range = [](calc_state& t) { double a = 0.05, b = 0.05; wqzbrac(t, falls_through_half, a, b); };
     EXPECT_EQ(fatal_text(s, equal_range), "Bad initial range in WQZBRAC()");
