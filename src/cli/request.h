@@ -29,14 +29,6 @@ struct calc_outcome {
     std::string error_text() const;
 };
 
-// A field option and the control it fills, with the longest text that control holds.
-struct field_option {
-    const char* name;
-    int id;
-    int limit;
-};
-extern const field_option field_options[11];
-
 // The security number for a menu item text, a catalogue name (case-insensitive) or a
 // number 0 to 21; -1 when there is none.
 int find_security(const std::string& text);
