@@ -19,7 +19,8 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -Isrc -Ifuzz
        -fsanitize=address,undefined -fno-sanitize-recover=all)
 
 sources=(src/core/*.cpp src/formulas/*.cpp src/input/*.cpp src/reports/*.cpp
-         src/cli/batch.cpp src/cli/csv.cpp src/cli/request.cpp src/cli/json_output.cpp)
+         src/cli/batch.cpp src/cli/csv.cpp src/cli/request.cpp src/cli/json_output.cpp
+         src/cli/inputs.cpp src/cli/messages.cpp src/cli/results.cpp)
 objects=()
 for src in "${sources[@]}"; do
   obj="$out/obj/$(echo "$src" | tr / _).o"

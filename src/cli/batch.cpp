@@ -1,6 +1,8 @@
 // The batch engine of calvorin-cli: columns, one row through run_request, workers, windows.
 #include "cli/batch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -8,8 +10,6 @@
 #include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "calvorin.h"
@@ -118,16 +118,29 @@ struct window {
     std::size_t runs() const { return (block.records() + run_rows - 1) / run_rows; }
 };
 
+// A worker's stack: a row needs a few kilobytes (its calculation state is two), and many
+// workers under a small address-space limit must not exhaust it with the default 8 MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t worker_stack = 0;   // the sanitizer's own default
+#else
+constexpr std::size_t worker_stack = 2 << 20;
+#endif
+
 // Worker threads calculating the runs of one window at a time. Threads that cannot be
 // started are done without; with none at all, the calling thread calculates each window.
 class worker_pool {
 public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
-        try {
-            for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-        } catch (const std::bad_alloc&) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        if (worker_stack != 0) pthread_attr_setstacksize(&attributes, worker_stack);
+        threads_.reserve(jobs);
+        for (unsigned i = 0; i < jobs; ++i) {
+            pthread_t thread;
+            if (pthread_create(&thread, &attributes, &worker_pool::start_work, this) != 0) break;
+            threads_.push_back(thread);
         }
+        pthread_attr_destroy(&attributes);
     }
     ~worker_pool() {
         {
@@ -135,7 +148,7 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
     }
 
     unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
@@ -163,6 +176,10 @@ public:
     }
 
 private:
+    static void* start_work(void* pool) {
+        static_cast<worker_pool*>(pool)->work();
+        return nullptr;
+    }
     void work() {
         security_names names;
         unsigned seen = 0;
@@ -198,7 +215,7 @@ private:
     }
 
     const column_layout& layout_;
-    std::vector<std::thread> threads_;
+    std::vector<pthread_t> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     window* current_ = nullptr;
@@ -297,7 +314,8 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         if (pool.threads() != 0) fill(*other);
         pool.wait();
         if (pool.threads() == 0) fill(*other);
-        if (pool.out_of_memory()) return stopped(outcome, batch_stop::no_memory, "out of memory");
+        if (pool.out_of_memory())
+            return stopped(outcome, batch_stop::no_memory, "out of memory (fewer --jobs need less)");
         const bool next = other->block.records() != 0;
         if (next) pool.start(*other);
         if (!write(*calculating)) {
@@ -362,7 +380,7 @@ batch_outcome calculate_batch(const byte_source& in, const byte_sink& out,
         csv_reader reader(in, batch_field_limit);
         return run_windows(reader, out, options);
     } catch (const std::bad_alloc&) {
-        return stopped({}, batch_stop::no_memory, "out of memory");
+        return stopped({}, batch_stop::no_memory, "out of memory (fewer --jobs need less)");
     }
 }
 
