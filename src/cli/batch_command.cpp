@@ -123,7 +123,9 @@ int run_batch(const std::string& input, const std::string& output, unsigned jobs
             };
             outcome = calculate_batch(source, sink, options);
         }
-        if (outcome.status != batch_unreadable && !writer.flush()) {
+        // The rows before a stop are written too (to standard output, a device or a pipe;
+        // a temporary file is removed).
+        if (!writer.flush() && outcome.status != batch_unreadable) {
             outcome.status = batch_unreadable;
             outcome.stop = batch_stop::write_failed;
         }
