@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev
-          libgl-dev libcli11-dev nlohmann-json3-dev fonts-liberation)
+          libgl-dev libcli11-dev nlohmann-json3-dev fonts-liberation help2man)
 
 install_missing() {
   local missing=() p

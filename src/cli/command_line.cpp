@@ -109,7 +109,8 @@ std::string bash_completion(const CLI::App& app) {
     return script;
 }
 
-// The help's closing part: dates, units, examples, exit statuses.
+// The help's closing part: dates, units, examples, exit statuses. Laid out as help2man
+// reads it: a heading ends in a colon, a term and its text are two spaces apart.
 std::string help_footer() {
     std::string units[4];
     for (const result_figure& figure : result_figures) {
@@ -121,25 +122,23 @@ std::string help_footer() {
         "  Dates are typed MM/DD/YYYY; --yield, --discount-rate, --rate and step rates in\n"
         "  percent; --price and --redemption per 100 of par.\n"
         "\n"
-        "Output units (--json and --batch):\n";
+        "Output units:\n"
+        "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
+        "  security does not have is null in JSON and an empty cell in a batch. Reports show\n"
+        "  rates in percent, and ***** for a figure that is no finite number or does not fit.\n";
     for (const figure_unit unit : {figure_unit::per_100, figure_unit::fraction,
                                    figure_unit::years, figure_unit::years_squared})
-        text += "  " + std::string(unit_text(unit)) + ": " + units[static_cast<int>(unit)] + "\n";
+        text += "\n  " + std::string(unit_text(unit)) + ": " + units[static_cast<int>(unit)] + "\n";
     text +=
-        "  (a fraction: 0.05 is 5 %; every rate of --json is one). A figure the security has\n"
-        "  not is null in JSON and an empty cell in the batch; the reports show rates in\n"
-        "  percent and ***** for a figure that is no finite number or does not fit.\n"
         "\n"
         "Examples:\n"
         "  A Treasury bill priced from its discount rate:\n"
-        "    calvorin-cli \"Treasury Bill\" --deal 1/1/2001 --settlement 1/1/2001 \\\n"
-        "      --maturity 4/2/2001 --redemption 100 --discount-rate 5\n"
-        "  A coupon bond, its price from a yield, then its yield from a price:\n"
-        "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 \\\n"
-        "      --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 \\\n"
-        "      --maturity 11/15/2017 --rate 5.75 --redemption 100 --yield 6.5\n"
-        "    calvorin-cli \"Agency Coupon\" ... --redemption 100 --price 94.5 --report sscm\n"
-        "  A batch, one security per CSV row:\n"
+        "    calvorin-cli \"Treasury Bill\" --deal 1/1/2001 --settlement 1/1/2001 --maturity 4/2/2001 --redemption 100 --discount-rate 5\n"
+        "  A coupon bond's price from its yield, then its yield from a price, with the SSCM report:\n"
+        "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --yield 6.5\n"
+        "\n"
+        "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --price 94.5 --report sscm\n"
+        "  A batch, one security per row of a CSV file whose header names the columns:\n"
         "    calvorin-cli --batch bonds.csv --output results.csv --jobs 4\n"
         "\n"
         "Exit status:\n"
