@@ -2,6 +2,7 @@
 #include "cli/inputs.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "calvorin.h"
 
@@ -77,23 +78,51 @@ const input_column table[] = {
 static_assert(std::size(table) == input_count);
 const std::span<const input_column, input_count> inputs(table);
 
+namespace {
+
+// Names as views (compared length first) and controls by id: looked up for every cell of a
+// batch, so kept cheap.
+struct lookup_tables {
+    std::string_view options[input_count], columns[input_count];
+    static constexpr int ids = 320;   // every control id of the form is below this
+    signed char by_control[ids];
+    lookup_tables() {
+        std::fill(std::begin(by_control), std::end(by_control), static_cast<signed char>(-1));
+        for (std::size_t i = 0; i < input_count; ++i) {
+            options[i] = table[i].option;
+            columns[i] = table[i].column;
+            const bool controlled = table[i].kind == k::field || table[i].kind == k::choice;
+            if (controlled && table[i].id > 0 && table[i].id < ids)
+                by_control[table[i].id] = static_cast<signed char>(i);
+        }
+    }
+};
+
+const lookup_tables& lookup() {
+    static const lookup_tables tables;
+    return tables;
+}
+
+const input_column* find_name(const std::string_view (&names)[input_count], std::string_view name) {
+    for (std::size_t i = 0; i < input_count; ++i)
+        if (names[i] == name) return &table[i];
+    return nullptr;
+}
+
+}  // namespace
+
 const input_column* input_by_option(std::string_view option) {
-    const auto it = std::find_if(inputs.begin(), inputs.end(),
-                                 [&](const input_column& c) { return option == c.option; });
-    return it == inputs.end() ? nullptr : &*it;
+    return find_name(lookup().options, option);
 }
 
 const input_column* input_by_column(std::string_view column) {
-    const auto it = std::find_if(inputs.begin(), inputs.end(),
-                                 [&](const input_column& c) { return column == c.column; });
-    return it == inputs.end() ? nullptr : &*it;
+    return find_name(lookup().columns, column);
 }
 
 const input_column* input_by_control(int id) {
-    const auto it = std::find_if(inputs.begin(), inputs.end(), [&](const input_column& c) {
-        return c.id == id && id != 0 && (c.kind == k::field || c.kind == k::choice);
-    });
-    return it == inputs.end() ? nullptr : &*it;
+    if (id <= 0 || id >= lookup_tables::ids) return nullptr;
+    const int index = lookup().by_control[id];
+    return index < 0 ? nullptr : &table[index];
 }
 
 std::string choice_list(const input_column& choice) {
