@@ -107,6 +107,14 @@ TEST(Batch, CalculatesEachRowInOrder) {
         EXPECT_EQ(column(out[i + 1], error_column), "") << out[i + 1];
     }
     EXPECT_EQ(column(out[2], price_column), "99");   // the target price, read back exactly
+    // A figure the security has not is an empty cell: a bill's duration, a certificate's
+    // discount rate; the yield values are fractions like every rate.
+    constexpr int dr_column = 6, y360_column = 8, yv8_column = 18, macaulay_column = 20;
+    EXPECT_NE(column(out[1], dr_column), "");
+    EXPECT_EQ(column(out[1], macaulay_column), "");
+    EXPECT_EQ(column(out[3], dr_column), "");
+    EXPECT_NE(column(out[3], y360_column), "");
+    EXPECT_NEAR(std::stod(column(out[1], yv8_column)), 0.005066, 1e-6);   // 0.5066 %
 }
 
 TEST(Batch, LineEndsQuotingAndBlankLinesDoNotChangeTheResults) {
