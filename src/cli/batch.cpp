@@ -2,6 +2,7 @@
 #include "cli/batch.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -131,6 +132,12 @@ constexpr std::size_t worker_stack = 2 << 20;
 class worker_pool {
 public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
+        // Under a limit on the address space, the stacks take at most a quarter of it.
+        struct rlimit space {};
+        if (worker_stack != 0 && ::getrlimit(RLIMIT_AS, &space) == 0 &&
+            space.rlim_cur != RLIM_INFINITY)
+            jobs = static_cast<unsigned>(
+                std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         if (worker_stack != 0) pthread_attr_setstacksize(&attributes, worker_stack);

@@ -47,12 +47,12 @@ constexpr bool sanitized = false;
 
 // How a case runs the program.
 struct launch {
-    std::vector<std::string> args;
-    std::string limit;              // a shell `ulimit` before it ("-v 1000000"), or empty
+    std::vector<std::string> args = {};
+    std::string limit = {};         // a shell `ulimit` before it ("-v 1000000"), or empty
     bool as_nobody = false;         // run as user nobody (when the tests run as root)
-    std::string stdin_path;         // empty for /dev/null
+    std::string stdin_path = {};    // empty for /dev/null
     bool stdin_closed = false;
-    std::string stdout_path;        // empty for a file read back into `out`
+    std::string stdout_path = {};   // empty for a file read back into `out`
 };
 
 struct ran {
@@ -217,7 +217,7 @@ TEST_F(Failures, EachCaseEndsAsItShould) {
              EXPECT_EQ(count_lines(r.out), 5u);   // the header and rows 1 to 4
              EXPECT_EQ(r.out, expected.substr(0, r.out.size()));
          }},
-        {"128 jobs in a gigabyte of address space",
+        {"4096 jobs in a gigabyte of address space",
          {{"--batch", file, "--jobs", "128", "--output", (dir / "many.csv").string()},
           "-v 1000000"},
          0, "",
