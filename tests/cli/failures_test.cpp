@@ -218,7 +218,7 @@ TEST_F(Failures, EachCaseEndsAsItShould) {
              EXPECT_EQ(r.out, expected.substr(0, r.out.size()));
          }},
         {"4096 jobs in a gigabyte of address space",
-         {{"--batch", file, "--jobs", "128", "--output", (dir / "many.csv").string()},
+         {{"--batch", file, "--jobs", "4096", "--output", (dir / "many.csv").string()},
           "-v 1000000"},
          0, "",
          [&](const ran&) { EXPECT_EQ(slurp(dir / "many.csv"), expected); },
