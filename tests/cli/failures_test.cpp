@@ -67,8 +67,14 @@ protected:
         char pattern[] = "/tmp/calvorin-failures-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
-        // Open to user nobody, for the cases that run as nobody.
+        // Open to user nobody, for the cases that run as nobody, with a copy of the program
+        // (the build folder may be closed to others).
         fs::permissions(dir, fs::perms::all);
+        fs::create_directory(dir / "bin");
+        fs::copy_file(CALVORIN_CLI_PATH, dir / "bin" / "calvorin-cli");
+        fs::permissions(dir / "bin", fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -77,12 +83,12 @@ protected:
 
     pid_t spawn(const launch& how) {
         std::vector<std::string> words;
-        if (how.as_nobody && ::geteuid() == 0)
-            words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        const bool nobody = how.as_nobody && ::geteuid() == 0;
+        if (nobody) words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         if (!how.limit.empty())
             words.insert(words.end(),
                          {"bash", "-c", "ulimit " + how.limit + " && exec \"$0\" \"$@\""});
-        words.push_back(CALVORIN_CLI_PATH);
+        words.push_back(nobody ? (dir / "bin" / "calvorin-cli").string() : CALVORIN_CLI_PATH);
         words.insert(words.end(), how.args.begin(), how.args.end());
 
         posix_spawn_file_actions_t actions;
@@ -140,7 +146,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (name != "stdout" && name != "stderr") names.push_back(name);
+            if (name != "stdout" && name != "stderr" && name != "bin") names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
