@@ -133,14 +133,15 @@ class worker_pool {
 public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
         // Under a limit on the address space, the stacks take at most a quarter of it.
-        struct rlimit space {};
-        if (worker_stack != 0 && ::getrlimit(RLIMIT_AS, &space) == 0 &&
-            space.rlim_cur != RLIM_INFINITY)
-            jobs = static_cast<unsigned>(
-                std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
-        if (worker_stack != 0) pthread_attr_setstacksize(&attributes, worker_stack);
+        if constexpr (worker_stack != 0) {
+            struct rlimit space {};
+            if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+                jobs = static_cast<unsigned>(
+                    std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
+            pthread_attr_setstacksize(&attributes, worker_stack);
+        }
         threads_.reserve(jobs);
         for (unsigned i = 0; i < jobs; ++i) {
             pthread_t thread;

@@ -232,6 +232,9 @@ TEST_F(Failures, EachCaseEndsAsItShould) {
         {"500 jobs where a hundred processes are allowed",
          {{"--batch", file, "--jobs", "500"}, "-u 100", true}, 0, "",
          [&](const ran& r) { EXPECT_TRUE(r.out == expected); }},
+        {"no worker where no more processes are allowed",
+         {{"--batch", file, "--jobs", "8"}, "-u 1", true}, 0, "",
+         [&](const ran& r) { EXPECT_TRUE(r.out == expected); }},
         // Read whole, the row would take some 100 MB of heap.
         {"a row of twenty million cells is refused in bounded memory",
          {{"--batch", (dir / "wide.csv").string(), "--jobs", "2"}, "-d 60000"}, 2,
