@@ -132,10 +132,10 @@ constexpr std::size_t worker_stack = 2 << 20;
 class worker_pool {
 public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
-        // Under a limit on the address space, the stacks take at most a quarter of it.
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         if constexpr (worker_stack != 0) {
+            // Under a limit on the address space, the stacks take at most a quarter of it.
             struct rlimit space {};
             if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
                 jobs = static_cast<unsigned>(
