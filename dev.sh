@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev
           libgl-dev libcli11-dev nlohmann-json3-dev fonts-liberation
           pybind11-dev python3-dev python3-numpy python3-pandas python3-dask
-          python3-distributed python3-pytest)
+          python3-distributed python3-pytest help2man)
 
 install_missing() {
   local missing=() p

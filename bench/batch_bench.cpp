@@ -85,7 +85,7 @@ void csv_read(benchmark::State& state) {
     for (auto _ : state) {
         csv_reader reader(memory_source(e.text, at), batch_field_limit);
         csv_block block;
-        while (reader.read_record(block))
+        while (reader.read_record(block, 64) == csv_read::record)
             if (block.records() == 4096) block.clear();
         benchmark::DoNotOptimize(block.text.data());
     }

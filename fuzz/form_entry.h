@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calvorin.h"
+#include "cli/inputs.h"
 #include "core/catalogue.h"
 #include "core/driver.h"
 #include "input/choice_groups.h"
@@ -32,11 +33,14 @@ public:
     bool ask_yes_no(const std::string&, const std::string&) override { return false; }
 };
 
-// Every control a text can go to, in the order the input gives them.
-inline constexpr int text_controls[11] = {
-    id_deal, id_issue, id_settlement, id_next_coupon, id_final_coupon, id_maturity,
-    id_redemption, id_target_price, id_target_yield, id_discount_rate, id_annual_rate,
-};
+// Every control a text can go to, in the order the input gives them: the fields of the
+// command line's input table, in its order.
+inline std::vector<int> text_controls() {
+    std::vector<int> ids;
+    for (const input_column& input : inputs)
+        if (input.kind == input_kind::field) ids.push_back(input.id);
+    return ids;
+}
 
 // How far an input went.
 enum class form_stage { too_short, refused, fatal, reported };
@@ -71,9 +75,10 @@ inline form_stage run_form_input(const std::uint8_t* data, std::size_t size,
         if (data[i] == '\n') texts.emplace_back();
         else texts.back().push_back(static_cast<char>(data[i]));
     }
+    static const std::vector<int> controls = text_controls();
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i < 11) form.set_text(text_controls[i], texts[i]);
-        else form.list((i - 11) % 2 == 0 ? id_step_rates : id_step_dates).push_back(texts[i]);
+        if (i < controls.size()) form.set_text(controls[i], texts[i]);
+        else form.list((i - controls.size()) % 2 == 0 ? id_step_rates : id_step_dates).push_back(texts[i]);
     }
 
     silent_notices note;

@@ -1,18 +1,29 @@
-// The batch mode of calvorin-cli: a CSV of securities in, a CSV of results out, in order.
+// The batch engine of calvorin-cli: a CSV of securities in, a CSV of results out, in order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "cli/csv.h"
 #include "cli/request.h"
 
 // Exit statuses of a batch.
 constexpr int batch_all_calculated = 0;
-constexpr int batch_unreadable = 2;   // unreadable input or output, bad header, too many fields
+constexpr int batch_unreadable = 2;   // unreadable input or output, bad header, broken file
 constexpr int batch_some_failed = 3;
+
+// Why a batch stopped.
+enum class batch_stop {
+    none,              // it ran to the end of the input
+    no_header,         // the input holds no header
+    bad_header,        // an unknown column, or one twice
+    read_failed,       // the source reported an error
+    write_failed,      // the sink refused the output
+    too_many_fields,   // a row with more fields than the header
+    open_quote,        // a quoted cell with no plausible end
+    no_memory,         // memory ran out
+};
 
 // Takes `size` bytes of output; false when they could not be written.
 using byte_sink = std::function<bool(const char* data, std::size_t size)>;
@@ -27,20 +38,42 @@ struct batch_window {
     std::size_t bytes = 1 << 20;
 };
 
+struct batch_options {
+    unsigned jobs = 1;   // worker threads; those that cannot be started are done without
+    batch_window window = {};
+    batch_progress progress = {};
+};
+
+struct batch_outcome {
+    int status = batch_all_calculated;
+    batch_stop stop = batch_stop::none;
+    std::string message;        // why it stopped, for a stop other than read or write
+    std::uint64_t rows = 0;     // result rows written
+    std::uint64_t failed = 0;   // of them, rows that did not calculate
+    unsigned threads = 0;       // worker threads that ran
+};
+
 // The longest field text the reader keeps (longer ones cannot be valid and stay invalid).
 constexpr std::size_t batch_field_limit = 1024;
 
-// The whole batch from `in` to `out` over `jobs` worker threads (at least one). Returns the
-// exit status; for status 2, `message` says why. Rows before a row with too many fields are
-// written; nothing after it.
+// The whole batch from `in` to `out`. Rows before a row that stops it are written; nothing
+// after it.
+batch_outcome calculate_batch(const byte_source& in, const byte_sink& out,
+                              const batch_options& options = {});
+
+// The same, for its status alone; for status 2, `message` says why ("cannot read the
+// input" and "cannot write the output" for the source and the sink).
 int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
                      std::string& message, const batch_window& window = {},
                      const batch_progress& progress = {});
 
-// The command line's --batch: FILE ("-" for standard input) to OUTPUT (empty for standard
-// output, else a temporary file beside it renamed at the end), `jobs` 0 for the machine's
-// hardware threads. Messages go to standard error, with a progress bar when it is a terminal.
-int run_batch(const std::string& input, const std::string& output, unsigned jobs);
+// The output's header line and one result line, as calculate_batch writes them; for those
+// who calculate rows of their own. `row` is the row's number; false when it did not
+// calculate (its error is in the line).
+// With `convention_column`, the row's price convention follows its security.
+std::string batch_result_header(bool convention_column = false);
+bool append_result_line(std::string& out, std::uint64_t row, const calc_request& request,
+                        bool convention_column = false);
 
 // One row as a batch file gives it, cells under their header names, read into the request
 // the batch runs for it. False, with the reason, when a name is no batch column or repeats.

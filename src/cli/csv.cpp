@@ -67,37 +67,77 @@ int csv_reader::get() {
     return c;
 }
 
-bool csv_reader::read_record(csv_block& block) {
+void csv_reader::skip_byte_order_mark() {
+    started_ = true;
+    if (pos_ == end_ && !refill()) return;
+    // The mark may come in pieces: read on until three bytes are buffered.
+    while (end_ - pos_ < 3 && end_ < buffer_.size()) {
+        const std::ptrdiff_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
+        if (got <= 0) {
+            at_end_ = true;
+            failed_ = got < 0;
+            break;
+        }
+        end_ += static_cast<std::size_t>(got);
+    }
+    if (end_ - pos_ >= 3 && std::memcmp(buffer_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+}
+
+void csv_reader::keep(csv_block& block, std::size_t& kept, const char* data, std::size_t length) {
+    const std::size_t room = field_limit_ - kept;
+    const std::size_t n = length < room ? length : room;
+    block.text.append(data, n);
+    kept += n;
+}
+
+bool csv_reader::read_quoted(csv_block& block, std::size_t& kept, bool store) {
+    std::size_t length = 0;   // of the field's text so far, dropped bytes included
+    bool past_line_end = false;
+    for (;;) {
+        if (pos_ == end_ && !refill()) return false;
+        const char* from = buffer_.data() + pos_;
+        const void* quote = std::memchr(from, '"', end_ - pos_);
+        const std::size_t run = quote ? static_cast<const char*>(quote) - from : end_ - pos_;
+        if (!past_line_end)
+            past_line_end = std::memchr(from, '\n', run) || std::memchr(from, '\r', run);
+        length += run;
+        if (past_line_end && length > field_limit_) return false;
+        if (store) keep(block, kept, from, run);
+        pos_ += run;
+        if (!quote) continue;
+        ++pos_;
+        if (peek() != '"') return true;   // the closing quote
+        ++pos_;
+        ++length;
+        if (store) keep(block, kept, "\"", 1);
+    }
+}
+
+csv_read csv_reader::read_record(csv_block& block, std::size_t max_fields) {
+    if (!started_) skip_byte_order_mark();
     // Empty lines are no record.
     for (;;) {
         const int c = peek();
-        if (c == end_of_input) return false;
+        if (c == end_of_input) return failed_ ? csv_read::failed : csv_read::end;
         if (c != '\n' && c != '\r') break;
         ++pos_;
     }
-    block.record_first.push_back(static_cast<std::uint32_t>(block.field_end.size()));
+    const std::size_t first_field = block.field_end.size();
+    const std::size_t first_byte = block.text.size();
+    block.record_first.push_back(static_cast<std::uint32_t>(first_field));
+    fields_ = 0;
     for (;;) {
+        // Past the allowed fields and one more, fields are only counted.
+        const bool store = fields_ <= max_fields;
         std::size_t kept = 0;
-        auto keep = [&](const char* data, std::size_t length) {
-            const std::size_t room = field_limit_ - kept;
-            block.text.append(data, length < room ? length : room);
-            kept += length < room ? length : room;
-        };
         if (peek() == '"') {
             ++pos_;
-            for (;;) {
-                if (pos_ == end_ && !refill()) break;   // unterminated: runs to the end
-                const char* from = buffer_.data() + pos_;
-                const void* quote = std::memchr(from, '"', end_ - pos_);
-                const std::size_t length =
-                    quote ? static_cast<const char*>(quote) - from : end_ - pos_;
-                keep(from, length);
-                pos_ += length;
-                if (!quote) continue;
-                ++pos_;
-                if (peek() != '"') break;   // the closing quote
-                ++pos_;
-                keep("\"", 1);
+            if (!read_quoted(block, kept, store)) {
+                block.record_first.pop_back();
+                block.field_end.resize(first_field);
+                block.text.resize(first_byte);
+                open_field_ = fields_;
+                return failed_ ? csv_read::failed : csv_read::open_quote;
             }
         }
         // The unquoted field, or what follows a closing quote.
@@ -109,14 +149,15 @@ bool csv_reader::read_record(csv_block& block) {
                 if (c == ',' || c == '\n' || c == '\r') break;
                 ++pos_;
             }
-            keep(buffer_.data() + start, pos_ - start);
+            if (store) keep(block, kept, buffer_.data() + start, pos_ - start);
             if (pos_ < end_) break;
         }
-        block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
+        if (store) block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
+        ++fields_;
         const int c = get();
         if (c == ',') continue;
         if (c == '\r' && peek() == '\n') ++pos_;
-        return true;
+        return fields_ > max_fields ? csv_read::too_many_fields : csv_read::record;
     }
 }
 

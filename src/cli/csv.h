@@ -27,35 +27,57 @@ struct csv_block {
     void drop_last();
 };
 
-// Reads records as RFC 4180 writes them, and never refuses input: a field may be quoted,
-// a doubled quote inside quotes is one quote, quoted fields may hold commas and line ends.
-// Beyond the standard, so that any bytes read as some records:
+// What read_record found.
+enum class csv_read {
+    record,            // a record, appended to the block
+    end,               // the end of the input: no record
+    failed,            // a read error
+    too_many_fields,   // a record with more fields than allowed: see read_record
+    open_quote,        // a quoted field with no plausible end: see read_record
+};
+
+// Reads records as RFC 4180 writes them: a field may be quoted, a doubled quote inside
+// quotes is one quote, quoted fields may hold commas and line ends. Beyond the standard:
+//   - a UTF-8 byte-order mark at the start of the input is skipped;
 //   - a line ends at CRLF, LF or a lone CR; the last line needs no line end;
 //   - an empty line is no record;
 //   - a quote inside an unquoted field, and anything after a closing quote up to the next
 //     comma or line end, is kept as it stands;
-//   - an unterminated quote runs to the end of the input;
 //   - a field keeps its first `field_limit` bytes, the rest is read and dropped.
+// A file is broken, and reading stops, where a quoted field runs to the end of the input,
+// or runs past a line end to more than `field_limit` bytes (more than any field holds: a
+// stray quote that would swallow the rows after it).
 class csv_reader {
 public:
     csv_reader(byte_source source, std::size_t field_limit);
 
-    // Appends the next record to `block`; false at the end of the input or on a read error.
-    bool read_record(csv_block& block);
+    // Reads the next record into `block`. A record with more than `max_fields` fields keeps
+    // its first max_fields + 1 in the block, and the rest is read (in constant memory) to
+    // count them: too_many_fields, field_count() the count. An open quote leaves no record
+    // in the block: open_quote_field() is the field (from 0) where it opened.
+    csv_read read_record(csv_block& block, std::size_t max_fields);
     bool failed() const { return failed_; }
     std::uint64_t bytes_read() const { return consumed_ + pos_; }
+    std::size_t field_count() const { return fields_; }
+    std::size_t open_quote_field() const { return open_field_; }
 
 private:
     int peek();
     int get();
     bool refill();
+    void skip_byte_order_mark();
+    // Appends what of `length` bytes still fits the field's `field_limit`.
+    void keep(csv_block& block, std::size_t& kept, const char* data, std::size_t length);
+    // Reads a quoted field after its opening quote; false when it has no plausible end.
+    bool read_quoted(csv_block& block, std::size_t& kept, bool store);
 
     byte_source source_;
     std::size_t field_limit_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t consumed_ = 0;
-    bool at_end_ = false, failed_ = false;
+    std::size_t fields_ = 0, open_field_ = 0;
+    bool at_end_ = false, failed_ = false, started_ = false;
 };
 
 // Appends a field, quoted when it holds a comma, a quote or a line end.

@@ -1,6 +1,10 @@
 // The calculation state as one JSON object, and errors as JSON.
 #include "cli/json_output.h"
 
+#include "cli/inputs.h"
+#include "cli/request.h"
+#include "cli/results.h"
+#include "core/catalogue.h"
 #include "formulas/formula_table.h"
 #include "reports/cash_flows.h"
 
@@ -25,16 +29,19 @@ json slots(const T* array, int used) {
     return list;
 }
 
+template <typename T>
+json dates(const T* array, int from, int to) {
+    json list = json::array();
+    for (int i = from; i <= to && i < period_slots; ++i) list.push_back(date_text(array[i]));
+    return list;
+}
+
 }  // namespace
 
 std::string field_name(int id) {
-    for (const field_option& option : field_options)
-        if (option.id == id) return option.name;
-    switch (id) {
-    case id_step_rates: case id_step_dates: return "step";
-    case id_basis_30_360: return "basis";
-    default: return {};
-    }
+    if (id == id_step_rates || id == id_step_dates) return "step";
+    const input_column* input = input_by_control(id);
+    return input ? input->option : std::string();
 }
 
 json state_json(const calc_state& s) {
@@ -89,31 +96,27 @@ json state_json(const calc_state& s) {
     j["maturity"] = date_json(s.maturity);
     j["municipal_issue"] = date_json(s.municipal_issue);
 
-    j["P"] = s.P;
-    j["dollar_price"] = s.dollar_price;
-    j["Y"] = s.Y;
-    j["DR"] = s.DR;
     j["R"] = s.R;
     j["RV"] = s.RV;
     j["Ri"] = slots(s.Ri, step_used);
-    j["accrued_interest"] = s.accrued_interest;
     j["municipal_accrued"] = s.municipal_accrued;
-    j["Y360"] = s.Y360;
-    j["Y_actual_year"] = s.Y_actual_year;
-    j["BEY"] = s.BEY;
-    j["current_yield"] = s.current_yield;
-    j["annual_effective_yield"] = s.annual_effective_yield;
-    j["semi_equiv_yield"] = s.semi_equiv_yield;
-    j["quarterly_equiv_yield"] = s.quarterly_equiv_yield;
-    j["monthly_equiv_yield"] = s.monthly_equiv_yield;
-    j["continuous_equiv_yield"] = s.continuous_equiv_yield;
-    j["pvbp"] = s.pvbp;
-    j["yv8"] = s.yv8;
-    j["yv32"] = s.yv32;
-    j["macaulay_duration"] = s.macaulay_duration;
-    j["modified_duration"] = s.modified_duration;
     j["duration_vector"] = slots(s.duration_vector, 4);
-    j["convexity_value"] = s.convexity_value;
+    j["target_price"] = s.target_price;
+    // The result figures: null where the security has no such figure (and, as every
+    // number here, where it is no finite number).
+    for (const result_figure& figure : result_figures)
+        j[figure.name] = figure.applies(s) ? json(figure.value(s)) : json(nullptr);
+
+    // The conventions the calculation used.
+    j["day_count_basis"] = s.day_count_basis;
+    j["eom_rule"] = s.eom_rule;
+    j["price_accuracy"] = s.price_accuracy;
+    j["price_rounding"] = s.price_rounding;
+    j["price_format"] = s.price_format;
+    j["nc"] = s.nc;
+    // The quasi-coupon dates of an odd first and an odd last period.
+    j["first_coupon"] = first_used ? dates(s.first_coupon, 1, s.NCF + 1) : json::array();
+    j["last_coupon"] = last_used ? dates(s.last_coupon, 0, s.NCL) : json::array();
 
     json flows = json::array();
     for (const cash_flow& flow : cash_flows(s)) {
@@ -125,7 +128,7 @@ json state_json(const calc_state& s) {
     }
     j["cash_flows"] = flows;
     // Named only when it is not the street convention, so that street output stays as it was.
-    if (s.convention != convention_street) j["convention"] = convention_names[s.convention];
+    if (s.convention != convention_street) j["convention"] = convention_name(s.convention);
     return j;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calvorin.h"
@@ -29,20 +30,9 @@ struct calc_outcome {
     std::string error_text() const;
 };
 
-// A field option and the control it fills, with the longest text that control holds.
-struct field_option {
-    const char* name;
-    int id;
-    int limit;
-};
-extern const field_option field_options[11];
-
-// The names of the price conventions by `price_convention` (ORDER CONVENTION), as
-// --convention, the batch column and the JSON field write them.
-extern const char* const convention_names[2];
-
-// The price convention a name gives (case-insensitive), -1 for none.
-int find_convention(const std::string& text);
+// The price convention a name gives (case-insensitive), -1 for none; and the name of one.
+int find_convention(std::string_view text);
+const char* convention_name(int convention);
 
 // The security number for a menu item text, a catalogue name (case-insensitive) or a
 // number 0 to 21; -1 when there is none.

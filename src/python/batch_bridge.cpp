@@ -61,7 +61,9 @@ private:
             },
             result_field_limit);
         block_.clear();
-        while (reader.read_record(block_)) {
+        // The batch's own output: no cell runs past its line, no row is wider than the header.
+        while (reader.read_record(block_, std::numeric_limits<std::uint32_t>::max()) ==
+               csv_read::record) {
         }
         for (std::size_t r = 0; r < block_.records(); ++r) {
             if (!header_read_) {

@@ -16,6 +16,7 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/inputs.h"
 #include "cli/json_output.h"
 #include "cli/request.h"
 #include "core/catalogue.h"
@@ -32,9 +33,10 @@ namespace {
 // The longest text any form field holds: a number given as a number is fitted to it.
 std::size_t field_text_limit() {
     static const std::size_t limit = [] {
-        std::size_t shortest = field_options[0].limit;
-        for (const field_option& option : field_options)
-            shortest = std::min(shortest, static_cast<std::size_t>(option.limit));
+        std::size_t shortest = SIZE_MAX;
+        for (const input_column& input : inputs)
+            if (input.kind == input_kind::field)
+                shortest = std::min(shortest, static_cast<std::size_t>(input.limit));
         return shortest;
     }();
     return limit;

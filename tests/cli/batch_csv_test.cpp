@@ -24,11 +24,16 @@ byte_source pieces(const std::string& text, std::size_t piece) {
     };
 }
 
-records read_all(const std::string& text, std::size_t piece, std::size_t limit = 1 << 20) {
+// Every record up to the end of the input or where the reader stops (`stop` says which).
+records read_all(const std::string& text, std::size_t piece, std::size_t limit = 1 << 20,
+                 csv_read* stop = nullptr) {
     csv_reader reader(pieces(text, piece), limit);
     csv_block block;
-    while (reader.read_record(block)) {
+    csv_read read;
+    while ((read = reader.read_record(block, 1000)) == csv_read::record) {
     }
+    if (stop) *stop = read;
+    else EXPECT_EQ(read, csv_read::end) << text.substr(0, 100);
     EXPECT_FALSE(reader.failed());
     records out;
     for (std::size_t r = 0; r < block.records(); ++r) {
@@ -62,7 +67,10 @@ const std::vector<reader_case>& reader_cases() {
         {"quoted empty field", "\"\",\"\"\n", {{"", ""}}},
         {"quote inside an unquoted field", "ab\"c,d\n", {{"ab\"c", "d"}}},
         {"text after a closing quote", "\"ab\"cd,e\n", {{"abcd", "e"}}},
-        {"unterminated quote runs to the end", "\"abc,\ndef", {{"abc,\ndef"}}},
+        {"byte-order mark before a quoted field", "\xEF\xBB\xBF\"a\",b\n", {{"a", "b"}}},
+        {"byte-order mark before an empty line", "\xEF\xBB\xBF\na\n", {{"a"}}},
+        {"the start of a mark is text", "\xEF\xBBx\n", {{"\xEF\xBBx"}}},
+        {"a mark after the start is text", "a\n\xEF\xBB\xBF\n", {{"a"}, {"\xEF\xBB\xBF"}}},
         {"bytes of every value", "\0\x01\xff,\x7f\x80\n"s, {{"\0\x01\xff"s, "\x7f\x80"}}},
     };
     return cases;
@@ -76,6 +84,61 @@ TEST(CsvReader, ReadsEachCaseWholeAndInPieces) {
                 << c.label << ", read " << piece << " bytes at a time";
         }
     }
+}
+
+TEST(CsvReader, AQuoteWithNoPlausibleEndStopsTheReading) {
+    struct stop_case {
+        const char* label;
+        std::string text;
+        records before;    // the records read before it
+        std::size_t field; // where the quote opened
+    };
+    const std::string row = "a,b,c\n";
+    std::string many_rows;
+    for (int i = 0; i < 40; ++i) many_rows += row;
+    const std::vector<stop_case> cases = {
+        {"to the end of the input", "x,y\n1,\"2,3", {{"x", "y"}}, 1},
+        {"to the end, across lines", "x\n\"1\n2\n3\n", {{"x"}}, 0},
+        {"across more lines than a field holds", row + "a,\"b,c\n" + many_rows + "\"\n",
+         {{"a", "b", "c"}}, 1},
+        {"at the end of the input, with no line end", "a,\"", {}, 1},
+    };
+    for (const stop_case& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 16}) {
+            csv_reader reader(pieces(c.text, piece), 100);
+            csv_block block;
+            csv_read read;
+            while ((read = reader.read_record(block, 100)) == csv_read::record) {
+            }
+            EXPECT_EQ(read, csv_read::open_quote) << c.label;
+            EXPECT_EQ(reader.open_quote_field(), c.field) << c.label;
+            records got;
+            for (std::size_t r = 0; r < block.records(); ++r) {
+                got.emplace_back();
+                for (std::size_t i = 0; i < block.field_count(r); ++i)
+                    got.back().emplace_back(block.field(r, i));
+            }
+            EXPECT_EQ(got, c.before) << c.label;
+        }
+    }
+    // Line ends inside quotes that stay within a field's length are text, as RFC 4180 has it.
+    EXPECT_EQ(read_all("\"" + std::string(90, 'x') + "\n\ny\",z\n", 3, 100),
+              (records{{std::string(90, 'x') + "\n\ny", "z"}}));
+}
+
+TEST(CsvReader, CountsTheFieldsOfAnOverlongRecordInBoundedMemory) {
+    // Ten million fields: the block keeps the first three, the rest are counted.
+    std::string text = "h\n" + std::string(10'000'000, ',') + "\nnext\n";
+    csv_reader reader(pieces(text, 1 << 16), 100);
+    csv_block block;
+    ASSERT_EQ(reader.read_record(block, 2), csv_read::record);
+    ASSERT_EQ(reader.read_record(block, 2), csv_read::too_many_fields);
+    EXPECT_EQ(reader.field_count(), 10'000'001u);
+    EXPECT_EQ(block.field_count(1), 3u);
+    EXPECT_LT(block.field_end.capacity(), 100u);
+    block.drop_last();
+    ASSERT_EQ(reader.read_record(block, 2), csv_read::record);
+    EXPECT_EQ(block.field(1, 0), "next");
 }
 
 TEST(CsvReader, KeepsTheFirstBytesOfAnOverlongFieldAndReadsOn) {
@@ -98,16 +161,16 @@ TEST(CsvReader, ReportsAReadError) {
         },
         100);
     csv_block block;
-    EXPECT_TRUE(reader.read_record(block));   // "a", cut short by the error
-    EXPECT_FALSE(reader.read_record(block));
+    EXPECT_EQ(reader.read_record(block, 10), csv_read::record);   // "a", cut short by the error
+    EXPECT_EQ(reader.read_record(block, 10), csv_read::failed);
     EXPECT_TRUE(reader.failed());
 }
 
 TEST(CsvBlock, DropLastForgetsOnlyTheLastRecord) {
     csv_reader reader(pieces("a,b\nc,d,e\n", 100), 100);
     csv_block block;
-    ASSERT_TRUE(reader.read_record(block));
-    ASSERT_TRUE(reader.read_record(block));
+    ASSERT_EQ(reader.read_record(block, 10), csv_read::record);
+    ASSERT_EQ(reader.read_record(block, 10), csv_read::record);
     block.drop_last();
     ASSERT_EQ(block.records(), 1u);
     EXPECT_EQ(block.field_count(0), 2u);

@@ -76,11 +76,22 @@ std::string good_file(const char* line_end = "\n") {
     return text;
 }
 
-TEST(Batch, EmptyFileAndHeaderOnlyGiveTheOutputHeaderAlone) {
-    for (const std::string& input : {std::string(), std::string("\n\n"), header, std::string("security")}) {
+TEST(Batch, AHeaderAloneGivesTheOutputHeaderAlone) {
+    for (const std::string& input : {header, std::string("security"), "\n\n" + header + "\n\n",
+                                     "\xEF\xBB\xBF" + header}) {
         const batch_result r = run(input);
         EXPECT_EQ(r.status, batch_all_calculated) << input;
         EXPECT_EQ(r.output, output_header + "\n") << input;
+    }
+}
+
+TEST(Batch, NoHeaderIsABrokenFile) {
+    for (const std::string& input : {std::string(), std::string("\n\n"), std::string("\r\n\r"),
+                                     std::string("\xEF\xBB\xBF"), std::string("\xEF\xBB\xBF\n")}) {
+        const batch_result r = run(input);
+        EXPECT_EQ(r.status, batch_unreadable) << input;
+        EXPECT_EQ(r.message, "the input has no header") << input;
+        EXPECT_EQ(r.output, "") << input;
     }
 }
 
@@ -96,20 +107,33 @@ TEST(Batch, CalculatesEachRowInOrder) {
         EXPECT_EQ(column(out[i + 1], error_column), "") << out[i + 1];
     }
     EXPECT_EQ(column(out[2], price_column), "99");   // the target price, read back exactly
+    // A figure the security has not is an empty cell: a bill's duration, a certificate's
+    // discount rate; the yield values are fractions like every rate.
+    constexpr int dr_column = 6, y360_column = 8, yv8_column = 18, macaulay_column = 20;
+    EXPECT_NE(column(out[1], dr_column), "");
+    EXPECT_EQ(column(out[1], macaulay_column), "");
+    EXPECT_EQ(column(out[3], dr_column), "");
+    EXPECT_NE(column(out[3], y360_column), "");
+    EXPECT_NEAR(std::stod(column(out[1], yv8_column)), 0.005066, 1e-6);   // 0.5066 %
 }
 
 TEST(Batch, LineEndsQuotingAndBlankLinesDoNotChangeTheResults) {
     const std::string expected = run(good_file()).output;
-    std::string quoted = header;
-    for (const auto& [row, formula] : good_rows) {
+    auto quote_cells = [](const std::string& line) {
         std::string cells = "\"";
-        for (const char c : row) cells += c == ',' ? std::string("\",\"") : std::string(1, c);
-        quoted += cells + "\"\n\n";
-    }
+        for (const char c : line) cells += c == ',' ? std::string("\",\"") : std::string(1, c);
+        return cells + "\"";
+    };
+    std::string quoted = header;
+    for (const auto& [row, formula] : good_rows) quoted += quote_cells(row) + "\n\n";
+    // A byte-order mark, then a header quoted cell by cell.
+    const std::string marked_quoted_header =
+        "\xEF\xBB\xBF" + quote_cells(header.substr(0, header.size() - 1)) + "\n" +
+        quoted.substr(header.size());
     std::string no_final_end = good_file();
     no_final_end.pop_back();
     for (const std::string& input : {good_file("\r\n"), good_file("\r"), no_final_end, quoted,
-                                     "\xEF\xBB\xBF" + good_file()}) {
+                                     "\xEF\xBB\xBF" + good_file(), marked_quoted_header}) {
         const batch_result r = run(input);
         EXPECT_EQ(r.status, batch_all_calculated) << input;
         EXPECT_EQ(r.output, expected) << input;
@@ -168,11 +192,14 @@ TEST(Batch, ABadRowIsThatRowsErrorAlone) {
          "Error Invalid Input: Non-numeric data entered in a numeric field (field price)"},
         {"unknown security", "Moon Bond,1/1/2001,,1/1/2001,4/2/2001,100,,5,,",
          "unknown security: Moon Bond"},
-        {"empty row of cells", ",,,", "unknown security: "},
+        {"empty row of cells", ",,,", "a security is required (see --list)"},
+        {"control bytes and broken UTF-8 in the security",
+         std::string("Agency\0Coupon\x1b[2J\xff\xc3\xa9", 20),
+         "unknown security: Agency\\x00Coupon\\x1b[2J\\xff\xc3\xa9"},
         {"a field the security does not show", "Treasury Bill,1/1/2001,,1/1/2001,4/2/2001,100,,5,6,",
          "--rate is not a field of Treasury Bill"},
         {"a megabyte of security name", std::string(1 << 20, 'Z'),
-         "unknown security: " + std::string(batch_field_limit, 'Z')},
+         "unknown security: " + std::string(40, 'Z') + "..."},
     };
     std::string input = header;
     for (const bad_row& c : cases) input += good_rows[0].first + "\n" + c.row + "\n";
@@ -254,6 +281,16 @@ TEST(Batch, HeaderAndFieldCountProblemsStopTheBatch) {
         {"column twice", "security,deal,deal\n", "column 'deal' appears twice in the header", 0},
         {"more fields than the header", good_file() + good_rows[0].first + ",extra\n" + good_file(),
          "row 5 has 11 fields, the header names 10", good_rows.size()},
+        {"a stray quote that runs to the end", good_file() + "Treasury Bill,\"1/1/2001,,1/1/2001\n" + good_file(),
+         "row 5, column 2 (deal): a quoted cell runs on without its closing quote", good_rows.size()},
+        {"a stray quote paired far below", good_file() + "Treasury Bill,1/1/2001,\"\n" + good_file() + good_file() +
+         good_file() + good_file() + good_file() + good_file() + "\"\n",
+         "row 5, column 3 (issue): a quoted cell runs on without its closing quote", good_rows.size()},
+        {"a quote open in the header", "security,\"deal\n", "header, column 2: a quoted cell runs on without its closing quote", 0},
+        {"more columns than there are", "security,deal,issue,settlement,next_coupon,final_coupon,maturity,"
+         "redemption,price,yield,discount_rate,rate,steps,solve_for,basis,eom,decimals,rounding,"
+         "price_format,coupons,security,more\n",
+         "column 'security' appears twice in the header", 0},
     };
     for (const stop_case& c : cases) {
         for (const batch_window window : {batch_window{}, batch_window{3, 1 << 20}}) {

@@ -95,8 +95,71 @@ TEST(CommandLine, BillAtFivePercentDiscountInJson) {
           "Y_actual_year", "BEY", "current_yield", "annual_effective_yield", "semi_equiv_yield",
           "quarterly_equiv_yield", "monthly_equiv_yield", "continuous_equiv_yield", "pvbp",
           "yv8", "yv32", "macaulay_duration", "modified_duration", "duration_vector",
-          "convexity_value"})
+          "convexity_value", "day_count_basis", "eom_rule", "price_accuracy",
+          "price_rounding", "price_format", "nc", "target_price", "first_coupon",
+          "last_coupon"})
         EXPECT_TRUE(j.contains(key)) << key;
+    // The conventions the bill was calculated under: Actual/360, 7 decimals, rounded, decimal.
+    EXPECT_EQ(j["day_count_basis"], 3);
+    EXPECT_EQ(j["price_accuracy"], 7);
+    EXPECT_EQ(j["price_rounding"], 0);
+    EXPECT_EQ(j["price_format"], 10);
+    EXPECT_EQ(j["nc"], 0);
+}
+
+// What a security has not is null, not zero; every rate is a fraction, the yield values too.
+TEST(CommandLine, FiguresASecurityHasNotAreNullAndRatesAreFractions) {
+    struct row {
+        const char* label;
+        std::vector<std::string> args;
+        std::vector<const char*> null, number;
+    };
+    const std::vector<row> rows = {
+        {"bill", bill,
+         {"macaulay_duration", "modified_duration", "convexity_value", "current_yield",
+          "annual_effective_yield", "continuous_equiv_yield"},
+         {"DR", "BEY", "Y360", "Y_actual_year", "accrued_interest", "pvbp", "yv8", "yv32"}},
+        {"certificate", with(certificate, "--yield", "5.5"),
+         {"DR", "BEY", "macaulay_duration", "convexity_value", "semi_equiv_yield"},
+         {"Y360", "Y_actual_year", "accrued_interest", "yv8"}},
+        {"regular coupon", with(coupon, "--yield", "7"),
+         {"DR", "BEY", "Y360", "Y_actual_year"},
+         {"current_yield", "macaulay_duration", "modified_duration", "convexity_value", "yv8"}},
+        {"stepped coupon", with(stepped, "--step", "6@12/15/2002"),
+         {"DR", "BEY", "Y360", "convexity_value"},
+         {"current_yield", "macaulay_duration", "modified_duration", "yv32"}},
+    };
+    for (const row& r : rows) {
+        const cli_result result = run_cli(plus(r.args, {"--json"}));
+        ASSERT_EQ(result.status, 0) << r.label << ": " << result.err;
+        const auto j = nlohmann::json::parse(result.out);
+        for (const char* key : r.null) EXPECT_TRUE(j[key].is_null()) << r.label << " " << key;
+        for (const char* key : r.number) EXPECT_TRUE(j[key].is_number()) << r.label << " " << key;
+        // A price change of 1/8 against a basis point's: yv8 = (1/8) (0.0001 / pvbp) to first
+        // order, as a fraction of yield (a bill's basis point is one of its discount rate,
+        // within a few per cent of one of its yield); yv32 a quarter of it.
+        const double pvbp = j["pvbp"].get<double>();
+        EXPECT_NEAR(j["yv8"].get<double>(), 0.125 * 1e-4 / pvbp, 0.05 * 0.125 * 1e-4 / pvbp)
+            << r.label;
+        EXPECT_NEAR(j["yv32"].get<double>(), j["yv8"].get<double>() / 4, 0.02 * j["yv32"].get<double>())
+            << r.label;
+    }
+}
+
+// The quasi-coupon dates of an odd long first period, in the state.
+TEST(CommandLine, OddFirstPeriodDatesInJson) {
+    const cli_result r = run_cli(
+        {"FHLB Coupon", "--deal", "2/26/2001", "--settlement", "3/1/2001", "--issue", "10/1/2000",
+         "--next-coupon", "6/15/2001", "--final-coupon", "12/15/2010", "--maturity", "12/15/2010",
+         "--rate", "7", "--redemption", "100", "--price", "101.5", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["formula"], 9);
+    // Issue 10/1/2000 to 6/15/2001: quasi-coupons at 12/15/2000 and 6/15/2001, and the one
+    // before the issue date, 6/15/2000.
+    EXPECT_EQ(j["first_coupon"], nlohmann::json::parse(R"(["6/15/2000","12/15/2000","6/15/2001"])"))
+        << j["first_coupon"];
+    EXPECT_EQ(j["last_coupon"], nlohmann::json::array());
 }
 
 TEST(CommandLine, FinalPeriodExampleInJson) {
@@ -331,10 +394,85 @@ TEST(CommandLine, SecurityByMenuItemNameOrNumber) {
 TEST(CommandLine, HelpAndVersion) {
     cli_result r = run_cli({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("--settlement"), std::string::npos);
-    r = run_cli({"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(CALVORIN_VERSION), std::string::npos) << r.out;
+    for (const char* part : {"--settlement", "MM/DD/YYYY", "per 100 of par: P,", "fraction: Y,",
+                             "years: macaulay_duration", "yv8", "Examples:", "--batch bonds.csv",
+                             "Exit status:", "3  with --batch"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    for (const char* flag : {"--version", "-V"}) {
+        r = run_cli({flag});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string("calvorin-cli ") + CALVORIN_VERSION + "\n") << flag;
+    }
+}
+
+TEST(CommandLine, OptionsTakeOneValueEachAndCombineOrRefuse) {
+    const std::vector<std::string> bill_dates(bill.begin() + 1, bill.end());
+    // One value per --report and --step: the security after them stays the security.
+    cli_result r = run_cli(plus({"--report", "sscm", "--report", "volatility", "Treasury Bill"},
+                                bill_dates));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SSCM VARIABLES"), std::string::npos);
+    EXPECT_LT(r.out.find("SSCM VARIABLES"), r.out.find("PRICE VOLATILITY"));
+    r = run_cli(plus({"--step", "6@12/15/2002", "Agency Stepped"},
+                     std::vector<std::string>(stepped.begin() + 1, stepped.end())));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("6.00000000%"), std::string::npos) << r.out;
+    r = run_cli(plus({"--report", "sscm", "volatility", "Treasury Bill"}, bill_dates));
+    EXPECT_EQ(r.status, 2);
+
+    // --list --json is the catalogue as JSON; --list with anything else, and --json with
+    // --report, are refused.
+    r = run_cli({"--list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto list = nlohmann::json::parse(r.out);
+    ASSERT_EQ(list.size(), 22u);
+    EXPECT_EQ(list[8]["menu_item"], "FHLB Coupon");
+    EXPECT_EQ(list[8]["name"], "Federal Home Loan Bank Coupon");
+    EXPECT_EQ(list[0]["basis"], "Actual/360");
+    for (const auto& args : {plus(bill, {"--json", "--report", "sscm"}),
+                             std::vector<std::string>{"--list", "--report", "sscm"},
+                             std::vector<std::string>{"--list", "Treasury Bill"}}) {
+        r = run_cli(args);
+        EXPECT_EQ(r.status, 2) << show(args);
+        EXPECT_NE(r.err, "") << show(args);
+    }
+}
+
+TEST(CommandLine, EchoedTextIsEscapedAndCut) {
+    struct row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<row> rows = {
+        {{std::string("Agency\x01" "Coupon\x1b[2J\xff")},
+         "calvorin-cli: unknown security: Agency\\x01Coupon\\x1b[2J\\xff\n"},
+        {with(coupon, "--basis", std::string(10000, 'b').c_str()),
+         "calvorin-cli: --basis: invalid value '" + std::string(40, 'b') + "...'\n"},
+        {with(stepped, "--step", "6\x7f" "12/15/2002"),
+         "calvorin-cli: --step takes RATE@DATE: 6\\x7f12/15/2002\n"},
+        {{"", "--deal", "1/1/2001"}, "calvorin-cli: a security is required (see --list)\n"},
+    };
+    for (const row& r : rows) {
+        const cli_result result = run_cli(r.args);
+        EXPECT_EQ(result.status, 2) << show(r.args);
+        EXPECT_EQ(result.err, r.message) << show(r.args).substr(0, 200);
+    }
+}
+
+// A figure that is no number or wider than its field is a row of stars, never inf, nan or
+// digits that push the rest off the line.
+TEST(CommandLine, ReportsMarkFiguresThatDoNotFit) {
+    const cli_result r = run_cli({"Treasury Zero", "--deal", "1/1/1900", "--settlement", "1/1/1900",
+                                  "--maturity", "12/31/2150", "--redemption", "100", "--yield",
+                                  "9999999999", "--report", "price-yield", "--report",
+                                  "equivalent-yields", "--report", "volatility"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  Yield: ************%\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Current: *********%\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Macaulay Duration: *********\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Price: $    0.000000\n"), std::string::npos) << r.out;
+    for (const char* bad : {"inf", "nan", "INF", "NAN"})
+        EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// The inputs of one calculation as the command line, the batch file and the help name them.
+#include "cli/inputs.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "calvorin.h"
+
+namespace {
+
+constexpr int date_limit = 10, number_limit = 10, step_entry_limit = 14;
+
+// ORDER CONVENTION
+constexpr choice_value convention_values[] = {{"street", convention_street},
+                                              {"treasury-auction", convention_treasury_auction}};
+
+const choice_group* group(choice_index index) { return &choice_groups[index]; }
+
+using k = input_kind;
+const input_column table[] = {
+    {"security", "security", k::security, 0, 0, nullptr, {},
+     "menu item or catalogue name (case-insensitive), or number 0 to 21", ""},
+    {"deal", "deal", k::field, id_deal, date_limit, nullptr, {}, "deal date", "MM/DD/YYYY"},
+    {"issue", "issue", k::field, id_issue, date_limit, nullptr, {},
+     "issue date, or later of issue or last coupon", "MM/DD/YYYY"},
+    {"settlement", "settlement", k::field, id_settlement, date_limit, nullptr, {},
+     "settlement date", "MM/DD/YYYY"},
+    {"next-coupon", "next_coupon", k::field, id_next_coupon, date_limit, nullptr, {},
+     "next coupon date", "MM/DD/YYYY"},
+    {"final-coupon", "final_coupon", k::field, id_final_coupon, date_limit, nullptr, {},
+     "final coupon date", "MM/DD/YYYY"},
+    {"maturity", "maturity", k::field, id_maturity, date_limit, nullptr, {}, "maturity date",
+     "MM/DD/YYYY"},
+    {"redemption", "redemption", k::field, id_redemption, number_limit, nullptr, {},
+     "redemption price", "per 100 of par"},
+    {"price", "price", k::field, id_target_price, number_limit, nullptr, {},
+     "target price (solves for the yield)", "per 100 of par"},
+    {"yield", "yield", k::field, id_target_yield, number_limit, nullptr, {},
+     "target yield (solves for the price)", "percent"},
+    {"discount-rate", "discount_rate", k::field, id_discount_rate, number_limit, nullptr, {},
+     "discount rate (solves for the price)", "percent"},
+    {"rate", "rate", k::field, id_annual_rate, number_limit, nullptr, {},
+     "annual interest rate", "percent"},
+    {"step", "steps", k::steps, id_steps_group, step_entry_limit, nullptr, {},
+     "coupon step RATE@DATE (rate in percent, MM/DD/YYYY), one per --step, in order; in a "
+     "batch file RATE@DATE;RATE@DATE...",
+     ""},
+    {"solve-for", "solve_for", k::choice, 0, 0, group(choice_solve_for), {},
+     "what to solve for (default: implied by --price or --yield)", ""},
+    {"basis", "basis", k::choice, id_basis_30_360, 0, group(choice_basis), {},
+     "day count basis", ""},
+    {"eom", "eom", k::choice, id_eom_follows, 0, group(choice_eom), {}, "end-of-month rule",
+     ""},
+    {"decimals", "decimals", k::choice, id_decimals_3, 0, group(choice_decimals), {},
+     "decimals of the price", ""},
+    {"rounding", "rounding", k::choice, id_round, 0, group(choice_rounding), {},
+     "price rounding", ""},
+    {"price-format", "price_format", k::choice, id_format_group, 0, group(choice_price_format),
+     {}, "price format", ""},
+    {"coupons", "coupons", k::choice, id_coupons_group, 0, group(choice_coupons), {},
+     "coupons a year (default 2)", ""},
+    {"convention", "convention", k::choice, 0, 0, nullptr, convention_values,
+     "price convention (default street; the Treasury's auction formula for Treasury Coupon "
+     "securities)",
+     ""},
+};
+
+}  // namespace
+
+static_assert(std::size(table) == input_count);
+const std::span<const input_column, input_count> inputs(table);
+
+namespace {
+
+// Names as views (compared length first) and controls by id: looked up for every cell of a
+// batch, so kept cheap.
+struct lookup_tables {
+    std::string_view options[input_count], columns[input_count];
+    static constexpr int ids = 320;   // every control id of the form is below this
+    signed char by_control[ids];
+    lookup_tables() {
+        std::fill(std::begin(by_control), std::end(by_control), static_cast<signed char>(-1));
+        for (std::size_t i = 0; i < input_count; ++i) {
+            options[i] = table[i].option;
+            columns[i] = table[i].column;
+            const bool controlled = table[i].kind == k::field || table[i].kind == k::choice;
+            if (controlled && table[i].id > 0 && table[i].id < ids)
+                by_control[table[i].id] = static_cast<signed char>(i);
+        }
+    }
+};
+
+const lookup_tables& lookup() {
+    static const lookup_tables tables;
+    return tables;
+}
+
+const input_column* find_name(const std::string_view (&names)[input_count], std::string_view name) {
+    for (std::size_t i = 0; i < input_count; ++i)
+        if (names[i] == name) return &table[i];
+    return nullptr;
+}
+
+}  // namespace
+
+const input_column* input_by_option(std::string_view option) {
+    return find_name(lookup().options, option);
+}
+
+const input_column* input_by_column(std::string_view column) {
+    return find_name(lookup().columns, column);
+}
+
+const input_column* input_by_control(int id) {
+    if (id <= 0 || id >= lookup_tables::ids) return nullptr;
+    const int index = lookup().by_control[id];
+    return index < 0 ? nullptr : &table[index];
+}
+
+std::string choice_list(const input_column& choice) {
+    if (choice.group != nullptr) return choice_names(*choice.group);
+    std::string text;
+    for (const choice_value& v : choice.values) {
+        if (!text.empty()) text += '|';
+        text += v.text;
+    }
+    return text;
+}

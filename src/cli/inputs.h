@@ -1,0 +1,47 @@
+// The inputs of one calculation as the command line, the batch file and the help name them.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class input_kind { security, field, steps, choice };
+
+#include "input/choice_groups.h"
+
+// A value of a choice the form does not have (the price convention), by the text that
+// picks it.
+struct choice_value {
+    const char* text;
+    int value;
+};
+
+// One input: its option (--next-coupon), its batch column (next_coupon), the control it
+// fills and what the help says of it.
+struct input_column {
+    const char* option;
+    const char* column;
+    input_kind kind;
+    // A field: its control. A choice of the form: the control whose visibility shows its
+    // group of buttons.
+    int id;
+    int limit;   // a field: the longest text it holds; steps: the longest rate or date
+    const choice_group* group;              // a choice of the form: its buttons
+    std::span<const choice_value> values;   // a choice beyond the form: its values
+    const char* help;
+    const char* unit;   // of the text typed: "MM/DD/YYYY", "percent", "per 100 of par", or ""
+};
+
+// Every input, in the batch header's documented order: the security, the eleven fields,
+// the steps, the choices.
+constexpr std::size_t input_count = 21;
+extern const std::span<const input_column, input_count> inputs;
+
+// The input of an option name, or of a batch column name; null when there is none.
+const input_column* input_by_option(std::string_view option);
+const input_column* input_by_column(std::string_view column);
+// The input whose control is `id` (a field, or a choice's group shown by it), or null.
+const input_column* input_by_control(int id);
+
+// The choice's values as "a|b|c".
+std::string choice_list(const input_column& choice);

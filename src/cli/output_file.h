@@ -1,0 +1,55 @@
+// Where the command line's output goes: standard output, a device or pipe written in place,
+// or a temporary file beside the target, renamed over it only when the output is complete.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Which of the standard descriptors were closed when the program started (they are then
+// opened on /dev/null, so that no file the program opens takes their place).
+struct standard_streams {
+    bool input_closed = false, output_closed = false;
+    static standard_streams guard();
+};
+
+// Writes through a buffer of its own to a descriptor, keeping the error of a failed write.
+class fd_writer {
+public:
+    explicit fd_writer(int fd, std::size_t buffer_size = 1 << 20);
+    bool write(const char* data, std::size_t size);
+    bool flush();
+    int error() const { return error_; }   // errno of the first failed write, or 0
+
+private:
+    bool write_out(const char* data, std::size_t size);
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+// The output of a run. A regular target (or one that does not exist yet) is written to a
+// temporary file beside it, the file a symbolic link names when the target is a link;
+// the temporary file is removed when the run fails, when the object goes without commit(),
+// and on SIGINT, SIGTERM or SIGHUP.
+class output_file {
+public:
+    output_file() = default;
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file();
+
+    // Opens `path`; "" and "-" are standard output. False with the reason in `message`.
+    bool open(const std::string& path, const standard_streams& streams, std::string& message);
+    int fd() const { return fd_; }
+    // Closes the output and puts it in place; false with the reason in `message`.
+    bool commit(std::string& message);
+
+private:
+    void discard();
+    std::string path_;        // as given
+    std::string target_;      // the file that gets the output
+    std::string temporary_;   // beside the target, or empty
+    int fd_ = -1;
+    bool owned_ = false;      // fd_ is ours to close
+};
