@@ -2,6 +2,7 @@
 #include "cli/inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "calvorin.h"
@@ -20,15 +21,18 @@ using k = input_kind;
 const input_column table[] = {
     {"security", "security", k::security, 0, 0, nullptr, {},
      "menu item or catalogue name (case-insensitive), or number 0 to 21", ""},
-    {"deal", "deal", k::field, id_deal, date_limit, nullptr, {}, "deal date", "MM/DD/YYYY"},
+    {"deal", "deal", k::field, id_deal, date_limit, nullptr, {}, "deal date (default: the settlement date)",
+     "MM/DD/YYYY"},
     {"issue", "issue", k::field, id_issue, date_limit, nullptr, {},
-     "issue date, or later of issue or last coupon", "MM/DD/YYYY"},
+     "issue date, or later of issue or last coupon (the previous coupon date; derived from "
+     "--maturity when not given)",
+     "MM/DD/YYYY"},
     {"settlement", "settlement", k::field, id_settlement, date_limit, nullptr, {},
      "settlement date", "MM/DD/YYYY"},
     {"next-coupon", "next_coupon", k::field, id_next_coupon, date_limit, nullptr, {},
-     "next coupon date", "MM/DD/YYYY"},
+     "next coupon date (derived from --maturity when not given)", "MM/DD/YYYY"},
     {"final-coupon", "final_coupon", k::field, id_final_coupon, date_limit, nullptr, {},
-     "final coupon date", "MM/DD/YYYY"},
+     "final coupon date (default: --maturity)", "MM/DD/YYYY"},
     {"maturity", "maturity", k::field, id_maturity, date_limit, nullptr, {}, "maturity date",
      "MM/DD/YYYY"},
     {"redemption", "redemption", k::field, id_redemption, number_limit, nullptr, {},
@@ -63,6 +67,14 @@ const input_column table[] = {
      "price convention (default street; the Treasury's auction formula for Treasury Coupon "
      "securities)",
      ""},
+    {"previous-coupon", "previous_coupon", k::field_alias, id_issue, date_limit, nullptr, {},
+     "the same field as --issue: the later of issue or last coupon", "MM/DD/YYYY"},
+    {"dated-date", "dated_date", k::dated, 0, date_limit, nullptr, {},
+     "true issue (dated) date: with coupon dates derived from --maturity, an odd first coupon "
+     "when it falls inside the first period",
+     "MM/DD/YYYY"},
+    {"face", "face", k::position, 0, 0, nullptr, {},
+     "par amount held (batch only; default 100)", "currency"},
 };
 
 }  // namespace
@@ -84,7 +96,7 @@ struct lookup_tables {
             options[i] = table[i].option;
             columns[i] = table[i].column;
             const bool controlled = table[i].kind == k::field || table[i].kind == k::choice;
-            if (controlled && table[i].id > 0 && table[i].id < ids)
+            if (controlled && table[i].id > 0 && table[i].id < ids && by_control[table[i].id] < 0)
                 by_control[table[i].id] = static_cast<signed char>(i);
         }
     }
@@ -101,6 +113,15 @@ const input_column* find_name(const std::string_view (&names)[input_count], std:
     return nullptr;
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 const input_column* input_by_option(std::string_view option) {
@@ -109,6 +130,15 @@ const input_column* input_by_option(std::string_view option) {
 
 const input_column* input_by_column(std::string_view column) {
     return find_name(lookup().columns, column);
+}
+
+const input_column* input_by_header(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    if (const input_column* exact = input_by_column(name)) return exact;
+    for (std::size_t i = 0; i < input_count; ++i)
+        if (same_ignoring_case(lookup().columns[i], name)) return &table[i];
+    return nullptr;
 }
 
 const input_column* input_by_control(int id) {

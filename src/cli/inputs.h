@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-enum class input_kind { security, field, steps, choice };
+// A field of the form; another name of one; the dated date (a date beyond the form, from
+// which coupon dates are derived); the par amount held (the batch's positions).
+enum class input_kind { security, field, steps, choice, field_alias, dated, position };
 
 #include "input/choice_groups.h"
 
@@ -33,14 +35,18 @@ struct input_column {
 };
 
 // Every input, in the batch header's documented order: the security, the eleven fields,
-// the steps, the choices.
-constexpr std::size_t input_count = 21;
+// the steps, the choices; then the other name of the issue date, the dated date and the
+// face amount.
+constexpr std::size_t input_count = 24;
 extern const std::span<const input_column, input_count> inputs;
 
 // The input of an option name, or of a batch column name; null when there is none.
 const input_column* input_by_option(std::string_view option);
 const input_column* input_by_column(std::string_view column);
-// The input whose control is `id` (a field, or a choice's group shown by it), or null.
+// The input of a batch header's name: ignoring case and surrounding blanks.
+const input_column* input_by_header(std::string_view name);
+// The input whose control is `id` (a field, or a choice's group shown by it), or null; a
+// field's own name rather than its other name.
 const input_column* input_by_control(int id);
 
 // The choice's values as "a|b|c".

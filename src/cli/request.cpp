@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
 #include "cli/inputs.h"
+#include "cli/json_output.h"
 #include "cli/messages.h"
 #include "core/catalogue.h"
+#include "core/coupon_dates.h"
 #include "core/driver.h"
 #include "formulas/treasury_auction.h"
 #include "input/choice_groups.h"
+#include "input/date_entry.h"
 #include "input/table_form.h"
 #include "input/validation.h"
 
@@ -48,6 +52,143 @@ calc_outcome usage(std::string message) {
     return outcome;
 }
 
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A date typed YYYY-MM-DD as the form takes it, MM/DD/YYYY; any other text as it stands.
+std::string form_date(std::string_view text) {
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4)) &&
+        digits(text.substr(5, 2)) && digits(text.substr(8, 2)))
+        return std::string(text.substr(5, 2)) + '/' + std::string(text.substr(8, 2)) + '/' +
+               std::string(text.substr(0, 4));
+    return std::string(text);
+}
+
+// A rate in percent as the form takes it: without its `%` sign.
+std::string form_rate(std::string_view text) {
+    if (!text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
+    return std::string(text);
+}
+
+// The text a field of the form is given: without surrounding blanks, a date in ISO 8601
+// as MM/DD/YYYY, a rate without its `%` sign.
+std::string normal_text(std::string_view value, const input_column& field) {
+    const std::string_view text = trimmed(value);
+    if (std::strcmp(field.unit, "MM/DD/YYYY") == 0) return form_date(text);
+    if (std::strcmp(field.unit, "percent") == 0) return form_rate(text);
+    return std::string(text);
+}
+
+// A rate typed below 0.5 without a `%` sign is most likely a fraction: it is read as
+// typed, and a warning says what to type for the percent it likely means.
+void add_warning(std::string& warning, const char* option, std::string_view value) {
+    const std::string_view text = trimmed(value);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (text.empty() || !digits(whole) || !digits(fraction) || whole.size() + fraction.size() == 0)
+        return;
+    double number = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc() ||
+        !(number > 0 && number < 0.5))
+        return;
+    // The same digits with the point two places on.
+    std::string moved = std::string(whole) + std::string(fraction.substr(0, 2));
+    moved.append(fraction.size() < 2 ? 2 - fraction.size() : 0, '0');
+    moved.erase(0, std::min(moved.find_first_not_of('0'), moved.size() - 1));
+    if (fraction.size() > 2) moved += '.' + std::string(fraction.substr(2));
+    if (!warning.empty()) warning += "; ";
+    warning += std::string(option) + ' ' + std::string(text) + " is read as " +
+               std::string(text) + " %; for " + moved + " % type " + moved;
+}
+
+// The state value the form's checked button of group `g` sets.
+int checked_value(const table_form& form, const choice_group& g) {
+    const int id = checked_button(form, g);
+    for (const choice_button& b : g.buttons)
+        if (b.id == id) return b.value;
+    return g.unchecked;
+}
+
+calc_outcome date_error(int field, std::string message) {
+    calc_outcome outcome;
+    outcome.kind = outcome_kind::input;
+    outcome.field = field;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+// The coupon dates not typed, derived as the schedule that ends on the final coupon date
+// (the maturity when that is not typed either) lays them around settlement: the previous
+// coupon date on or before settlement as the later of issue or last coupon (the dated date
+// when that falls after it: an odd first coupon), the next one after settlement. Typed
+// dates are used as typed; a typed date that disagrees with the dates derived beside it is
+// an input error that names it.
+calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::string* text,
+                                 const bool* given, bool* derived) {
+    auto index = [](const char* option) { return input_by_option(option) - inputs.data(); };
+    const auto issue = index("issue"), next = index("next-coupon"), last = index("final-coupon"),
+               maturity = index("maturity"), settlement = index("settlement"),
+               dated = index("dated-date");
+    const bool need_issue = text[issue].empty(), need_next = text[next].empty(),
+               need_last = text[last].empty();
+    if (given[dated] && !need_issue)
+        return usage("--dated-date goes with an issue date derived from --maturity: give "
+                     "--dated-date or --issue");
+    if ((!need_issue && !need_next && !need_last) || text[maturity].empty()) return {};
+    date_st end{}, settle{};
+    if (enter_date(text[maturity].c_str(), end) != 0) return {};
+    if (need_last) {
+        text[last] = text[maturity];
+        derived[last] = true;
+    } else if (enter_date(text[last].c_str(), end) != 0) {
+        return {};
+    }
+    if (!need_issue && !need_next) return {};
+    // Without a settlement date to place them, the dates stay empty for the form to refuse.
+    derived[issue] = need_issue;
+    derived[next] = need_next;
+    if (text[settlement].empty() || enter_date(text[settlement].c_str(), settle) != 0) return {};
+    s.M = checked_value(form, choice_groups[choice_coupons]);
+    s.eom_rule = checked_value(form, choice_groups[choice_eom]);
+    if (s.M <= 0 || 12 % s.M != 0) return {};
+    const int periods = count_coupon_periods(s, settle, end, 1);
+    if (periods <= 0) return {};
+    const date_st previous = coupon_date_before(s, end, periods);
+    const date_st following = coupon_date_before(s, end, periods - 1);
+    const std::string schedule = " of the coupon schedule ending " + date_text(end);
+    date_st typed{};
+    if (!need_next && enter_date(text[next].c_str(), typed) == 0 && typed.julian != following.julian)
+        return date_error(id_next_coupon, "--next-coupon " + text[next] +
+                                              " is not the next coupon date after settlement" +
+                                              schedule + " (" + date_text(following) + ")");
+    if (!need_issue && enter_date(text[issue].c_str(), typed) == 0 &&
+        typed.julian < previous.julian)
+        return date_error(id_issue, "--issue " + text[issue] + " is before the previous coupon date" +
+                                        schedule + " (" + date_text(previous) +
+                                        "); give --next-coupon too for an odd long first coupon");
+    if (need_next) text[next] = date_text(following);
+    if (need_issue) {
+        date_st first{};
+        const bool odd = given[dated] && !text[dated].empty() &&
+                         enter_date(text[dated].c_str(), first) == 0 &&
+                         first.julian > previous.julian;
+        text[issue] = odd ? text[dated] : date_text(previous);
+    }
+    return {};
+}
 }  // namespace
 
 int calc_outcome::exit_status() const {
@@ -110,39 +251,67 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
         form.check(chosen->id);
     }
 
+    // The texts as the form is given them, by input; `given` for those named at all.
+    std::string text[input_count];
     bool given[input_count] = {};
+    auto index_of = [](const input_column* input) { return input - inputs.data(); };
+    auto at = [&](const char* option) -> std::string& { return text[index_of(input_by_option(option))]; };
+    auto is_given = [&](const char* option) { return given[index_of(input_by_option(option))]; };
     for (const auto& [name, value] : request.fields) {
         const input_column* option = input_by_option(name);
-        if (!option || option->kind != input_kind::field)
+        if (!option || (option->kind != input_kind::field && option->kind != input_kind::field_alias &&
+                        option->kind != input_kind::dated))
             return usage("unknown field --" + shown(name));
-        if (!form.is_shown(option->id))
+        const input_column* field =
+            option->kind == input_kind::field_alias ? input_by_control(option->id) : option;
+        if (field->kind == input_kind::field && !form.is_shown(field->id))
             return usage("--" + name + " is not a field of " + std::string(s.security_name));
-        if (static_cast<int>(value.size()) > option->limit)
+        if (field->kind == input_kind::dated && !form.is_shown(id_next_coupon))
+            return usage("--" + name + " is not an input of " + std::string(s.security_name));
+        if (given[index_of(field)])
+            return usage("--" + std::string(field->option) + " and --" + name +
+                         " name the same field: give one of them");
+        std::string typed = normal_text(value, *field);
+        if (static_cast<int>(typed.size()) > option->limit)
             return usage("--" + name + " holds at most " + std::to_string(option->limit) +
                          " characters");
-        form.set_text(option->id, value);
-        given[option - inputs.data()] = true;
+        given[index_of(field)] = true;
+        text[index_of(field)] = std::move(typed);
+    }
+    calc_outcome outcome;
+    for (const char* option : {"rate", "yield", "discount-rate"})
+        if (auto it = request.fields.find(option); it != request.fields.end())
+            add_warning(outcome.warning, option, it->second);
+
+    // The deal date defaults to the settlement date; coupon dates not given are derived from
+    // the maturity.
+    if (form.is_shown(id_deal) && at("deal").empty()) at("deal") = at("settlement");
+    bool derived[input_count] = {};
+    if (form.is_shown(id_next_coupon)) {
+        calc_outcome disagreement = derive_coupon_dates(s, form, text, given, derived);
+        if (disagreement.kind != outcome_kind::ok) return disagreement;
+    } else if (is_given("dated-date")) {
+        return usage("--dated-date is not an input of " + std::string(s.security_name));
     }
 
-    const input_column& steps = *input_by_option("step");
-    if (!request.steps.empty() && !form.is_shown(steps.id))
-        return usage("--step is not an input of " + std::string(s.security_name));
-    for (const std::string& step : request.steps) {
-        const auto at = step.find('@');
-        if (at == std::string::npos) return usage("--step takes RATE@DATE: " + shown(step));
-        std::string rate = step.substr(0, at), date = step.substr(at + 1);
-        if (static_cast<int>(rate.size()) > steps.limit ||
-            static_cast<int>(date.size()) > steps.limit)
-            return usage("--step entries hold at most " + std::to_string(steps.limit) +
-                         " characters each");
-        form.list(id_step_rates).push_back(rate);
-        form.list(id_step_dates).push_back(date);
+    // Every shown field not given at all, named at once.
+    std::string missing;
+    auto add_missing = [&](const std::string& name) {
+        missing += (missing.empty() ? "--" : ", --") + name;
+    };
+    for (const input_column& input : inputs) {
+        if (input.kind != input_kind::field || input.id == id_target_price ||
+            input.id == id_target_yield || input.id == id_discount_rate)
+            continue;
+        const std::size_t i = index_of(&input);
+        if (!given[i] && !derived[i] && form.is_shown(input.id) &&
+            !(input.id == id_deal && !at("deal").empty()))
+            add_missing(input.option);
     }
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
-    auto is_given = [&](const char* option) { return given[input_by_option(option) - inputs.data()]; };
-    const bool has_price = is_given("price");
-    const bool has_yield = is_given("yield") || is_given("discount-rate");
+    const bool has_price = !at("price").empty();
+    const bool has_yield = !at("yield").empty() || !at("discount-rate").empty();
     std::string solve_for;
     if (auto it = request.choices.find("solve-for"); it != request.choices.end()) {
         const choice_button* chosen =
@@ -158,6 +327,37 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     if (solve_for.empty())
         solve_for = preset_button(s, choice_groups[choice_solve_for]) == id_solve_yield ? "yield"
                                                                                       : "price";
+    if (solve_for == "yield" && !is_given("price") && form.is_shown(id_target_price))
+        add_missing("price");
+    if (solve_for == "price" && !is_given("yield") && !is_given("discount-rate")) {
+        const bool yield = form.is_shown(id_target_yield), rate = form.is_shown(id_discount_rate);
+        if (yield && rate) add_missing("yield or --discount-rate");
+        else if (yield) add_missing("yield");
+        else if (rate) add_missing("discount-rate");
+    }
+    if (!missing.empty()) return usage("missing " + missing + " for " + std::string(s.security_name));
+
+    for (const input_column& input : inputs)
+        if (input.kind == input_kind::field && (given[index_of(&input)] || derived[index_of(&input)] ||
+                                                !text[index_of(&input)].empty()))
+            form.set_text(input.id, text[index_of(&input)]);
+
+    const input_column& steps = *input_by_option("step");
+    if (!request.steps.empty() && !form.is_shown(steps.id))
+        return usage("--step is not an input of " + std::string(s.security_name));
+    for (const std::string& step : request.steps) {
+        const auto at = step.find('@');
+        if (at == std::string::npos) return usage("--step takes RATE@DATE: " + shown(step));
+        std::string rate = form_rate(trimmed(std::string_view(step).substr(0, at)));
+        std::string date = form_date(trimmed(std::string_view(step).substr(at + 1)));
+        if (static_cast<int>(rate.size()) > steps.limit ||
+            static_cast<int>(date.size()) > steps.limit)
+            return usage("--step entries hold at most " + std::to_string(steps.limit) +
+                         " characters each");
+        form.list(id_step_rates).push_back(rate);
+        form.list(id_step_dates).push_back(date);
+    }
+
     if (solve_for == "price") {
         form.check(id_solve_price);
         s.solve_for_price = 1;
@@ -169,7 +369,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     }
 
     recorded_notices note;
-    calc_outcome outcome;
     const int error = edit_input(s, form, note);
     if (error != 0) {
         outcome.kind = outcome_kind::input;

@@ -10,12 +10,16 @@
 #include "calvorin.h"
 
 // The texts a user would type, by option name ("deal", "settlement", "price", ...), and
-// the choices by option name ("solve-for", "basis", ...).
+// the choices by option name ("solve-for", "basis", ...). A field given with an empty text
+// is an empty field of the form; a field not given at all that the security shows is
+// missing, unless it is derived: the coupon dates from the maturity, the deal date from
+// the settlement.
 struct calc_request {
     std::string security;
     std::map<std::string, std::string> fields;
     std::map<std::string, std::string> choices;
     std::vector<std::string> steps;   // "RATE@DATE" each
+    std::string face;                 // the batch's par amount held; empty for 100
 };
 
 enum class outcome_kind { ok, usage, input, fatal };
@@ -25,6 +29,9 @@ struct calc_outcome {
     int code = 0;          // the input error code
     int field = 0;         // the control the validation focused
     std::string message;   // the message, without its caption
+    // Inputs that are taken as typed but are likely not what was meant ("rate 0.0575 is
+    // read as 0.0575 %; for 5.75 % type 5.75"), "; " between them.
+    std::string warning;
     int exit_status() const;
     // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
     std::string error_text() const;
