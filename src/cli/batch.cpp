@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -21,25 +24,80 @@
 
 namespace {
 
-using column_layout = std::vector<const input_column*>;
+// The header's columns and what the output holds besides the figures.
+struct column_layout {
+    std::vector<const input_column*> columns;   // by header column; null: passed through
+    std::vector<std::size_t> passed;            // the passed-through columns, in order
+    std::vector<std::string> passed_names;      // their names as the header gives them
+    bool convention = false;   // a `convention` column: the output names each row's
+    bool positions = false;    // a `face` column or a summary: the position figures
+    bool warning = false;      // a column beyond the classic ones: the `warning` column
+    bool summary = false;
+    bool jsonl = false;
+    bool iso_dates = false;
+    std::size_t size() const { return columns.size(); }
+    const input_column* operator[](std::size_t i) const { return columns[i]; }
+};
 
-// The header's columns, or false with the reason.
-bool read_header(const csv_block& block, column_layout& layout, std::string& message) {
-    layout.clear();
+// The columns a header may name: every input and as many passed through.
+constexpr std::size_t header_limit = 512;
+
+// The position figures, after the calculation's.
+constexpr const char* position_names[] = {"market_value", "accrued_amount", "dirty_value", "dv01",
+                                          "duration_weight"};
+
+bool is_result_name(std::string_view name) {
+    if (name == "row" || name == "security" || name == "convention" || name == "formula" ||
+        name == "error" || name == "warning")
+        return true;
+    for (const result_figure& figure : result_figures)
+        if (name == figure.name) return true;
+    for (const char* position : position_names)
+        if (name == position) return true;
+    return false;
+}
+
+// The header's columns, or false with the reason. Names match ignoring case and surrounding
+// blanks; a name that is no input is passed through, or refused with `strict`.
+bool read_header(const csv_block& block, column_layout& layout, std::string& message,
+                 bool strict = true) {
+    layout = {};
     for (std::size_t i = 0; i < block.field_count(0); ++i) {
         const std::string_view name = block.field(0, i);
-        const input_column* column = input_by_column(name);
+        const input_column* column = input_by_header(name);
         if (!column) {
-            message = "unknown column '" + shown(name) + "' in the header";
-            return false;
+            if (strict) {
+                message = "unknown column '" + shown(name) + "' in the header";
+                return false;
+            }
+            if (is_result_name(name)) {
+                message = "column '" + shown(name) + "' is no input and names a result column";
+                return false;
+            }
+            layout.passed.push_back(i);
+            layout.passed_names.emplace_back(name);
+            layout.columns.push_back(nullptr);
+            layout.warning = true;
+            continue;
         }
-        if (std::find(layout.begin(), layout.end(), column) != layout.end()) {
+        if (std::find(layout.columns.begin(), layout.columns.end(), column) != layout.columns.end()) {
             message = "column '" + std::string(column->column) + "' appears twice in the header";
             return false;
         }
-        layout.push_back(column);
+        if (column->kind == input_kind::field_alias || column->kind == input_kind::dated ||
+            column->kind == input_kind::position)
+            layout.warning = true;
+        if (column->kind == input_kind::position) layout.positions = true;
+        if (column == input_by_column("convention")) layout.convention = true;
+        layout.columns.push_back(column);
     }
     return true;
+}
+
+std::string_view trimmed_cell(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
 }
 
 // The security texts a worker has met, with their numbers: a file names a few securities
@@ -66,27 +124,37 @@ private:
     std::vector<std::pair<std::string, int>> seen_;
 };
 
-// An empty cell is an option not given: an empty field, the preselected choice, no steps.
+// An empty cell is an empty field (a cell past the row's end too), the preselected choice,
+// no steps; a column the header does not have is a field not given.
 calc_request row_request(const csv_block& block, std::size_t record, const column_layout& layout,
                          security_names& names) {
     calc_request request;
     const std::size_t count = block.field_count(record);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view cell = block.field(record, i);
-        if (cell.empty()) continue;
-        const input_column& column = *layout[i];
-        switch (column.kind) {
-        case input_kind::security: request.security = names.lookup(cell); break;
-        case input_kind::field: request.fields[column.option] = cell; break;
-        case input_kind::choice: request.choices[column.option] = cell; break;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const input_column* column = layout[i];
+        if (column == nullptr) continue;
+        const std::string_view cell = i < count ? block.field(record, i) : std::string_view();
+        switch (column->kind) {
+        case input_kind::field:
+        case input_kind::field_alias:
+        case input_kind::dated: request.fields[column->option] = cell; continue;
+        default: break;
+        }
+        const std::string_view text = trimmed_cell(cell);
+        if (text.empty()) continue;
+        switch (column->kind) {
+        case input_kind::security: request.security = names.lookup(text); break;
+        case input_kind::choice: request.choices[column->option] = text; break;
+        case input_kind::position: request.face = text; break;
         case input_kind::steps:
             for (std::size_t from = 0;;) {
-                const std::size_t semicolon = cell.find(';', from);
-                request.steps.emplace_back(cell.substr(from, semicolon - from));
+                const std::size_t semicolon = text.find(';', from);
+                request.steps.emplace_back(text.substr(from, semicolon - from));
                 if (semicolon == std::string_view::npos) break;
                 from = semicolon + 1;
             }
             break;
+        default: break;
         }
     }
     return request;
@@ -107,6 +175,244 @@ void append_number(std::string& out, std::uint64_t value) {
     out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+// The totals of a portfolio's rows: sums, and sums weighted by dirty value with the weights
+// of the rows that have the figure.
+struct portfolio_totals {
+    std::uint64_t calculated = 0, failed = 0;
+    double market_value = 0, accrued_amount = 0, dirty_value = 0, dv01 = 0, duration_weight = 0;
+    double yield = 0, yield_weight = 0, macaulay = 0, macaulay_weight = 0, modified = 0,
+           modified_weight = 0, convexity = 0, convexity_weight = 0;
+    void add(const portfolio_totals& o) {
+        calculated += o.calculated;
+        failed += o.failed;
+        market_value += o.market_value;
+        accrued_amount += o.accrued_amount;
+        dirty_value += o.dirty_value;
+        dv01 += o.dv01;
+        duration_weight += o.duration_weight;
+        yield += o.yield;
+        yield_weight += o.yield_weight;
+        macaulay += o.macaulay;
+        macaulay_weight += o.macaulay_weight;
+        modified += o.modified;
+        modified_weight += o.modified_weight;
+        convexity += o.convexity;
+        convexity_weight += o.convexity_weight;
+    }
+    static double average(double sum, double weight) {
+        return weight != 0 ? sum / weight : std::numeric_limits<double>::quiet_NaN();
+    }
+};
+
+// A position's figures: per 100 of par times face / 100.
+struct position {
+    double market_value, accrued_amount, dirty_value, dv01, duration_weight;
+    bool has_duration;
+};
+
+position position_of(const calc_state& s, double face) {
+    const result_figure* modified = nullptr;
+    for (const result_figure& figure : result_figures)
+        if (std::string_view(figure.name) == "modified_duration") modified = &figure;
+    position p{};
+    p.market_value = s.dollar_price * face / 100;
+    p.accrued_amount = s.accrued_interest * face / 100;
+    p.dirty_value = p.market_value + p.accrued_amount;
+    p.dv01 = s.pvbp * face / 100;
+    p.has_duration = modified->applies(s);
+    p.duration_weight = p.has_duration ? p.dirty_value * s.modified_duration : 0;
+    return p;
+}
+
+void add_row(portfolio_totals& totals, const calc_state& s, const position& p) {
+    ++totals.calculated;
+    totals.market_value += p.market_value;
+    totals.accrued_amount += p.accrued_amount;
+    totals.dirty_value += p.dirty_value;
+    totals.dv01 += p.dv01;
+    totals.duration_weight += p.duration_weight;
+    totals.yield += p.dirty_value * s.Y;
+    totals.yield_weight += p.dirty_value;
+    if (p.has_duration) {
+        totals.macaulay += p.dirty_value * s.macaulay_duration;
+        totals.modified += p.dirty_value * s.modified_duration;
+        totals.macaulay_weight += p.dirty_value;
+        totals.modified_weight += p.dirty_value;
+    }
+    if (s.formula == 7) {   // the securities whose convexity the figures have
+        totals.convexity += p.dirty_value * s.convexity_value;
+        totals.convexity_weight += p.dirty_value;
+    }
+}
+
+// The face amount of a row: 100 when not given; false for a text that is no amount.
+bool read_face(std::string_view text, double& face) {
+    face = 100;
+    if (text.empty()) return true;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), face);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(face);
+}
+
+calc_outcome run_row(const calc_request& request, calc_state& s) {
+    calc_outcome outcome;
+    try {
+        outcome = run_request(request, s);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {   // the engine's own failures end in run_request
+        outcome.kind = outcome_kind::fatal;
+        outcome.message = e.what();
+    }
+    return outcome;
+}
+
+// One row's result line as the layout has it: CSV or a JSON object; false when it did not
+// calculate. The row's position is added to `totals`.
+bool append_row(std::string& out, std::uint64_t row, const calc_request& request,
+                const csv_block* block, std::size_t record, const column_layout& layout,
+                portfolio_totals& totals) {
+    calc_state s;
+    calc_outcome outcome = run_row(request, s);
+    double face = 100;
+    if (outcome.kind == outcome_kind::ok && !read_face(request.face, face)) {
+        outcome.kind = outcome_kind::usage;
+        outcome.message = "face: not an amount '" + shown(request.face) + "'";
+    }
+    const bool ok = outcome.kind == outcome_kind::ok;
+    const position p = ok ? position_of(s, face) : position{};
+    if (ok)
+        add_row(totals, s, p);
+    else
+        ++totals.failed;
+    auto passed = [&](std::size_t k) {
+        const std::size_t i = layout.passed[k];
+        return block != nullptr && i < block->field_count(record) ? block->field(record, i)
+                                                                  : std::string_view();
+    };
+    const std::string_view security =
+        s.security_name[0] ? std::string_view(s.security_name) : std::string_view(request.security);
+
+    if (layout.jsonl) {
+        nlohmann::json j = ok ? state_json(s, {layout.iso_dates, true}) : error_json(outcome);
+        j["row"] = row;
+        if (!ok) j["security"] = std::string(security);
+        for (std::size_t k = 0; k < layout.passed.size(); ++k)
+            if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(passed(k));
+        if (ok && layout.positions) {
+            const double values[] = {p.market_value, p.accrued_amount, p.dirty_value, p.dv01,
+                                     p.duration_weight};
+            j["face"] = face;
+            for (std::size_t k = 0; k < std::size(position_names); ++k)
+                j[position_names[k]] = k == 4 && !p.has_duration ? nlohmann::json(nullptr)
+                                                                 : nlohmann::json(values[k]);
+        }
+        if (!outcome.warning.empty()) j["warning"] = outcome.warning;
+        out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out.push_back('\n');
+        return ok;
+    }
+
+    append_number(out, row);
+    for (std::size_t k = 0; k < layout.passed.size(); ++k) {
+        out.push_back(',');
+        append_csv_field(out, passed(k));
+    }
+    out.push_back(',');
+    append_csv_field(out, security);
+    if (layout.convention) {
+        out.push_back(',');
+        if (ok) out.append(convention_name(s.convention));
+    }
+    if (!ok) {
+        // No formula and no figures.
+        out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0), ',');
+        out.push_back(',');
+        append_csv_field(out, row_error(outcome));
+    } else {
+        out.push_back(',');
+        append_number(out, static_cast<std::uint64_t>(s.formula));
+        for (const result_figure& figure : result_figures) {
+            out.push_back(',');
+            if (figure.applies(s)) append_csv_number(out, figure.value(s));
+        }
+        if (layout.positions) {
+            const double values[] = {p.market_value, p.accrued_amount, p.dirty_value, p.dv01};
+            for (const double v : values) {
+                out.push_back(',');
+                append_csv_number(out, v);
+            }
+            out.push_back(',');
+            if (p.has_duration) append_csv_number(out, p.duration_weight);
+        }
+        out.push_back(',');
+    }
+    if (layout.warning) {
+        out.push_back(',');
+        append_csv_field(out, outcome.warning);
+    }
+    out.push_back('\n');
+    return ok;
+}
+
+std::string result_header(const column_layout& layout) {
+    std::string line = "row";
+    for (const std::string& name : layout.passed_names) {
+        line.push_back(',');
+        append_csv_field(line, name);
+    }
+    line += layout.convention ? ",security,convention,formula" : ",security,formula";
+    for (const result_figure& figure : result_figures) line += std::string(",") + figure.name;
+    if (layout.positions)
+        for (const char* name : position_names) line += std::string(",") + name;
+    line += ",error";
+    if (layout.warning) line += ",warning";
+    return line + '\n';
+}
+
+// The summary of the rows: a last CSV line under the same columns, or a JSON object.
+std::string summary_line(const portfolio_totals& t, const column_layout& layout) {
+    const double yield = portfolio_totals::average(t.yield, t.yield_weight);
+    const double macaulay = portfolio_totals::average(t.macaulay, t.macaulay_weight);
+    const double modified = portfolio_totals::average(t.modified, t.modified_weight);
+    const double convexity = portfolio_totals::average(t.convexity, t.convexity_weight);
+    const std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
+                               " did not calculate";
+    if (layout.jsonl) {
+        auto number = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
+        nlohmann::json j = {{"rows", t.calculated + t.failed},
+                            {"calculated", t.calculated},
+                            {"failed", t.failed},
+                            {"market_value", t.market_value},
+                            {"accrued_amount", t.accrued_amount},
+                            {"dirty_value", t.dirty_value},
+                            {"dv01", t.dv01},
+                            {"duration_weight", t.duration_weight},
+                            {"Y", number(yield)},
+                            {"macaulay_duration", number(macaulay)},
+                            {"modified_duration", number(modified)},
+                            {"convexity_value", number(convexity)}};
+        return nlohmann::json{{"summary", j}}.dump() + '\n';
+    }
+    std::string line = "summary";
+    line.append(layout.passed.size() + 1 + (layout.convention ? 1 : 0) + 1, ',');   // to formula
+    for (const result_figure& figure : result_figures) {
+        line.push_back(',');
+        const std::string_view name = figure.name;
+        if (name == "Y") append_csv_number(line, yield);
+        if (name == "macaulay_duration") append_csv_number(line, macaulay);
+        if (name == "modified_duration") append_csv_number(line, modified);
+        if (name == "convexity_value") append_csv_number(line, convexity);
+    }
+    for (const double v : {t.market_value, t.accrued_amount, t.dirty_value, t.dv01, t.duration_weight}) {
+        line.push_back(',');
+        append_csv_number(line, v);
+    }
+    line.push_back(',');
+    append_csv_field(line, failed);
+    if (layout.warning) line.push_back(',');
+    return line + '\n';
+}
+
 // Rows are handed to the workers in runs of this many, each run's lines in one string.
 constexpr std::size_t run_rows = 32;
 
@@ -116,6 +422,7 @@ struct window {
     std::uint64_t first_row = 0;
     std::vector<std::string> lines;        // one per run
     std::vector<std::uint32_t> failed;     // rows that did not calculate, one count per run
+    std::vector<portfolio_totals> totals;  // one per run, with a summary
     std::size_t runs() const { return (block.records() + run_rows - 1) / run_rows; }
 };
 
@@ -131,8 +438,7 @@ constexpr std::size_t worker_stack = 2 << 20;
 // started are done without; with none at all, the calling thread calculates each window.
 class worker_pool {
 public:
-    worker_pool(unsigned jobs, const column_layout& layout, bool convention_column)
-        : layout_(layout), convention_column_(convention_column) {
+    worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         if constexpr (worker_stack != 0) {
@@ -166,6 +472,7 @@ public:
     void start(window& w) {
         w.lines.resize(w.runs());
         w.failed.assign(w.runs(), 0);
+        if (layout_.summary) w.totals.assign(w.runs(), {});
         std::lock_guard lock(mutex_);
         current_ = &w;
         next_run_ = 0;
@@ -213,11 +520,12 @@ private:
                 std::string& out = w.lines[run];
                 out.clear();
                 const std::size_t last = std::min(w.block.records(), (run + 1) * run_rows);
+                portfolio_totals totals;
                 for (std::size_t r = run * run_rows; r < last; ++r)
-                    if (!append_result_line(out, w.first_row + r,
-                                            row_request(w.block, r, layout_, names),
-                                            convention_column_))
+                    if (!append_row(out, w.first_row + r, row_request(w.block, r, layout_, names),
+                                    &w.block, r, layout_, totals))
                         ++w.failed[run];
+                if (layout_.summary) w.totals[run] = totals;
             }
         } catch (const std::bad_alloc&) {
             out_of_memory_ = true;
@@ -225,7 +533,6 @@ private:
     }
 
     const column_layout& layout_;
-    const bool convention_column_;
     std::vector<pthread_t> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
@@ -250,7 +557,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     column_layout layout;
     {
         csv_block header;
-        switch (reader.read_record(header, input_count)) {
+        switch (reader.read_record(header, header_limit)) {
         case csv_read::end: return stopped(outcome, batch_stop::no_header, "the input has no header");
         case csv_read::failed: return stopped(outcome, batch_stop::read_failed);
         case csv_read::open_quote:
@@ -261,16 +568,23 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         case csv_read::too_many_fields: break;   // more than every column: one is wrong
         }
         std::string message;
-        if (!read_header(header, layout, message))
+        if (!read_header(header, layout, message, options.strict_columns))
             return stopped(outcome, batch_stop::bad_header, message);
     }
     // With a `convention` column in the input, the output names each row's convention after
-    // `security`; without one it is as it always was.
-    const bool convention_column =
-        std::find(layout.begin(), layout.end(), input_by_column("convention")) != layout.end();
-    const std::string header_line = batch_result_header(convention_column);
-    if (!out(header_line.data(), header_line.size()))
-        return stopped(outcome, batch_stop::write_failed);
+    // `security`; the passed-through columns follow `row`, the position figures the
+    // calculation's, and `warning` ends a line of an input with a column beyond the classic
+    // ones. Without any of them the output is as it always was.
+    layout.summary = options.summary;
+    layout.positions = layout.positions || options.summary;
+    layout.jsonl = options.format == batch_format::jsonl;
+    layout.iso_dates = options.iso_dates;
+    if (!layout.jsonl) {
+        const std::string header_line = result_header(layout);
+        if (!out(header_line.data(), header_line.size()))
+            return stopped(outcome, batch_stop::write_failed);
+    }
+    portfolio_totals totals;
 
     // Reads the next window; reading ends at the end of the input, or where the file
     // stops the batch (`stop`).
@@ -303,7 +617,8 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
                 stop = batch_stop::open_quote;
                 message = "row " + std::to_string(next_row) + ", column " +
                           std::to_string(field + 1);
-                if (field < layout.size()) message += std::string(" (") + layout[field]->column + ')';
+                if (field < layout.size() && layout[field] != nullptr)
+                    message += std::string(" (") + layout[field]->column + ')';
                 message += ": a quoted cell runs on without its closing quote";
                 break;
             }
@@ -318,7 +633,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     };
 
     // One window calculates while the next is read and the previous written.
-    worker_pool pool(std::max(options.jobs, 1u), layout, convention_column);
+    worker_pool pool(std::max(options.jobs, 1u), layout);
     outcome.threads = pool.threads();
     window windows[2];
     window* calculating = &windows[0];
@@ -339,11 +654,16 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         }
         outcome.rows += calculating->block.records();
         for (const std::uint32_t f : calculating->failed) outcome.failed += f;
+        for (const portfolio_totals& run : calculating->totals) totals.add(run);
         if (options.progress) options.progress(outcome.rows, reader.bytes_read());
         if (!next) break;
         std::swap(calculating, other);
     }
     if (stop != batch_stop::none) return stopped(outcome, stop, message);
+    if (options.summary) {
+        const std::string line = summary_line(totals, layout);
+        if (!out(line.data(), line.size())) return stopped(outcome, batch_stop::write_failed);
+    }
     outcome.status = outcome.failed != 0 ? batch_some_failed : batch_all_calculated;
     return outcome;
 }
@@ -351,47 +671,17 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
 }  // namespace
 
 std::string batch_result_header(bool convention_column) {
-    std::string line = convention_column ? "row,security,convention,formula" : "row,security,formula";
-    for (const result_figure& figure : result_figures) line += std::string(",") + figure.name;
-    return line + ",error\n";
+    column_layout layout;
+    layout.convention = convention_column;
+    return result_header(layout);
 }
 
 bool append_result_line(std::string& out, std::uint64_t row, const calc_request& request,
                         bool convention_column) {
-    calc_state s;
-    calc_outcome outcome;
-    try {
-        outcome = run_request(request, s);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {   // the engine's own failures end in run_request
-        outcome.kind = outcome_kind::fatal;
-        outcome.message = e.what();
-    }
-    append_number(out, row);
-    out.push_back(',');
-    append_csv_field(out, s.security_name[0] ? std::string_view(s.security_name)
-                                             : std::string_view(request.security));
-    if (convention_column) {
-        out.push_back(',');
-        if (outcome.kind == outcome_kind::ok) out.append(convention_name(s.convention));
-    }
-    if (outcome.kind != outcome_kind::ok) {
-        // No formula and no figures.
-        out.append(1 + result_figures.size(), ',');
-        out.push_back(',');
-        append_csv_field(out, row_error(outcome));
-        out.push_back('\n');
-        return false;
-    }
-    out.push_back(',');
-    append_number(out, static_cast<std::uint64_t>(s.formula));
-    for (const result_figure& figure : result_figures) {
-        out.push_back(',');
-        if (figure.applies(s)) append_csv_number(out, figure.value(s));
-    }
-    out.append(",\n");
-    return true;
+    column_layout layout;
+    layout.convention = convention_column;
+    portfolio_totals totals;
+    return append_row(out, row, request, nullptr, 0, layout, totals);
 }
 
 batch_outcome calculate_batch(const byte_source& in, const byte_sink& out,

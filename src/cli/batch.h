@@ -17,7 +17,7 @@ constexpr int batch_some_failed = 3;
 enum class batch_stop {
     none,              // it ran to the end of the input
     no_header,         // the input holds no header
-    bad_header,        // an unknown column, or one twice
+    bad_header,        // an unknown column (with strict columns), or one twice
     read_failed,       // the source reported an error
     write_failed,      // the sink refused the output
     too_many_fields,   // a row with more fields than the header
@@ -38,10 +38,18 @@ struct batch_window {
     std::size_t bytes = 1 << 20;
 };
 
+enum class batch_format { csv, jsonl };
+
 struct batch_options {
     unsigned jobs = 1;   // worker threads; those that cannot be started are done without
     batch_window window = {};
     batch_progress progress = {};
+    // A last line (csv) or summary object (jsonl) with the portfolio's totals.
+    bool summary = false;
+    batch_format format = batch_format::csv;
+    // Refuse columns the batch does not know rather than pass them through after `row`.
+    bool strict_columns = false;
+    bool iso_dates = false;   // the dates of jsonl as YYYY-MM-DD
 };
 
 struct batch_outcome {

@@ -74,9 +74,9 @@ struct input_file {
 
 }  // namespace
 
-int run_batch(const std::string& input, const std::string& output, unsigned jobs,
+int run_batch(const std::string& input, const std::string& output, batch_options options,
               const standard_streams& streams) {
-    if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
 
     const bool from_stdin = input == "-";
     const std::string input_name = from_stdin ? std::string("standard input") : input;
@@ -116,8 +116,6 @@ int run_batch(const std::string& input, const std::string& output, unsigned jobs
         };
         {
             progress_bar bar(out.fd() == STDOUT_FILENO, in_size);
-            batch_options options;
-            options.jobs = jobs;
             options.progress = [&](std::uint64_t rows, std::uint64_t bytes) {
                 bar.update(rows, bytes);
             };

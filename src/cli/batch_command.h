@@ -2,10 +2,12 @@
 #pragma once
 #include <string>
 
+#include "cli/batch.h"
 #include "cli/output_file.h"
 
 // FILE ("-" for standard input) to OUTPUT ("" or "-" for standard output, else written
 // whole or not at all), over `jobs` worker threads (0 for the hardware threads). Messages go
 // to standard error, with a progress bar when it is a terminal. Returns the exit status.
-int run_batch(const std::string& input, const std::string& output, unsigned jobs,
+// `options` without its progress, which this sets.
+int run_batch(const std::string& input, const std::string& output, batch_options options,
               const standard_streams& streams);

@@ -16,6 +16,8 @@
 #include "cli/results.h"
 #include "cli/text_output.h"
 #include "core/catalogue.h"
+#include "input/choice_groups.h"
+#include "input/table_form.h"
 #include "reports/reports.h"
 
 namespace {
@@ -55,6 +57,84 @@ nlohmann::json securities_json() {
                         {"rounding", row[col_rounding] ? "truncate" : "round"}});
     }
     return list;
+}
+
+// What the help says of a field's requirement and default for the security the form shows.
+struct field_rule {
+    const char* required;
+    std::string fallback;
+};
+
+field_rule rule_of(const input_column& input, const table_form& form) {
+    switch (input.kind) {
+    case input_kind::security: return {"yes", ""};
+    case input_kind::steps: return {"no", "no steps"};
+    case input_kind::field_alias: return {"no", std::string("the same field as --") + input_by_control(input.id)->option};
+    case input_kind::dated: return {"no", "none: a regular first coupon"};
+    case input_kind::position: return {"no", "100"};
+    case input_kind::choice:
+        if (input.group == nullptr) return {"no", choice_list(input).substr(0, choice_list(input).find('|'))};
+        if (input.group == &choice_groups[choice_solve_for])
+            return {"no", "implied by --price or --yield"};
+        for (const choice_button& b : input.group->buttons)
+            if (form.is_checked(b.id)) return {"no", b.name};
+        return {"no", ""};
+    case input_kind::field: break;
+    }
+    switch (input.id) {
+    case id_deal: return {"no", "the settlement date"};
+    case id_issue:
+        if (!form.is_shown(id_next_coupon)) return {"yes", ""};
+        return {"no", "derived from --maturity"};
+    case id_next_coupon: return {"no", "derived from --maturity"};
+    case id_final_coupon: return {"no", "the maturity"};
+    case id_target_price: return {"one target", "solves for the yield"};
+    case id_target_yield:
+    case id_discount_rate: return {"one target", "solves for the price"};
+    default: return {"yes", ""};
+    }
+}
+
+// The fields and choices one security takes: option, batch column, required, default, meaning.
+int list_fields(const std::string& security, std::ostream& out) {
+    const int number = find_security(security);
+    if (number < 0) return -1;
+    calc_state s;
+    s.security_number = number;
+    security_control(s, col_name);
+    s.security_type = security_control(s, col_class);
+    table_form form(s);
+    char line[400];
+    out << "Inputs of " << s.security_name << " (an option, or a batch column):\n";
+    std::snprintf(line, sizeof line, "  %-19s %-16s %-10s %-30s %s", "option", "column",
+                  "required", "default", "meaning");
+    out << line << '\n';
+    for (const input_column& input : inputs) {
+        bool takes = true;
+        switch (input.kind) {
+        case input_kind::field: takes = form.is_shown(input.id); break;
+        case input_kind::field_alias: takes = form.is_shown(input.id); break;
+        case input_kind::dated: takes = form.is_shown(id_next_coupon); break;
+        case input_kind::steps: takes = form.is_shown(input.id); break;
+        case input_kind::choice:
+            // The price convention matters to the periodic coupons alone.
+            takes = input.group == nullptr ? s.security_type == class_periodic
+                                           : input.id == 0 || form.is_shown(input.id);
+            break;
+        default: break;
+        }
+        if (!takes) continue;
+        const field_rule rule = rule_of(input, form);
+        std::string meaning = input.help;
+        if (input.unit[0] != '\0') meaning += std::string(", ") + input.unit;
+        if (input.kind == input_kind::choice) meaning = choice_list(input) + ": " + meaning;
+        const std::string option = input.kind == input_kind::security ? std::string("SECURITY")
+                                                                       : "--" + std::string(input.option);
+        std::snprintf(line, sizeof line, "  %-19s %-16s %-10s %-30s %s", option.c_str(),
+                      input.column, rule.required, rule.fallback.c_str(), meaning.c_str());
+        out << line << '\n';
+    }
+    return 0;
 }
 
 // A bash completion script for the options, their choices and the security names.
@@ -154,6 +234,20 @@ std::string help_footer() {
     return text;
 }
 
+// Which formula priced the security and why, with the dates that placed it.
+std::string explanation(const calc_state& s) {
+    std::string text = "\nFormula " + std::to_string(s.formula) + ": " + formula_name(s) + '\n';
+    const std::pair<const char*, const date_st*> dates[] = {
+        {"issue (later of issue or last coupon)", &s.issue}, {"settlement", &s.settle},
+        {"next coupon", &s.next_coupon}, {"final coupon", &s.final_coupon},
+        {"maturity", &s.maturity}};
+    for (const auto& [name, date] : dates) {
+        const std::string shown_date = date_text(*date);
+        if (!shown_date.empty()) text += "  " + std::string(name) + ": " + shown_date + '\n';
+    }
+    return text;
+}
+
 bool wants_json(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--json") == 0) return true;
@@ -205,8 +299,11 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
         switch (input.kind) {
         case input_kind::security: app.add_option(input.option, security, help); break;
         case input_kind::field:
+        case input_kind::field_alias:
+        case input_kind::dated:
             app.add_option(std::string("--") + input.option, fields[input.option], help);
             break;
+        case input_kind::position: break;   // the batch's positions alone
         case input_kind::steps:
             app.add_option(std::string("--") + input.option, steps, help)
                 ->allow_extra_args(false);
@@ -221,6 +318,15 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
     app.add_flag("--list", list,
                  "list the 22 securities with their preselected conventions (with --json as "
                  "JSON)");
+    std::string fields_of;
+    app.add_option("--fields", fields_of,
+                   "list the inputs SECURITY takes: option, batch column, whether required, "
+                   "default, meaning");
+    bool explain = false;
+    app.add_flag("--explain", explain,
+                 "say which price formula was used and why (with --json: formula_name)");
+    bool iso_dates = false;
+    app.add_flag("--iso-dates", iso_dates, "write the dates of --json as YYYY-MM-DD");
 
     bool json = false;
     app.add_flag("--json", json, "print the whole calculation state as one JSON object");
@@ -241,6 +347,20 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
     app.add_option("--jobs", jobs, "with --batch: worker threads (default the hardware threads)")
         ->needs(batch_option)
         ->check(CLI::Range(1u, 4096u));
+    bool summary = false, strict_columns = false;
+    std::string format = "csv";
+    app.add_flag("--summary", summary,
+                 "with --batch: a last line (csv) or a summary object (jsonl) with the totals, "
+                 "the value-weighted yield and durations, and the count of rows that did not "
+                 "calculate")
+        ->needs(batch_option);
+    app.add_option("--format", format, "with --batch: csv (default) or jsonl, one JSON object a row")
+        ->needs(batch_option)
+        ->check(CLI::IsMember({"csv", "jsonl"}));
+    app.add_flag("--strict-columns", strict_columns,
+                 "with --batch: refuse a column the batch does not know, instead of passing it "
+                 "through after row")
+        ->needs(batch_option);
     bool completion = false;
     app.add_flag("--bash-completion", completion, "")->group("");
 
@@ -267,15 +387,33 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
             out << securities_json().dump(2) << '\n';
         else
             list_securities(out);
+        if (!json) out << "\n--fields SECURITY lists the inputs a security takes.\n";
+        return 0;
+    }
+    if (app.count("--fields") != 0) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->count() != 0 && !option->check_name("--fields"))
+                return report_usage("--fields goes alone", json, out);
+        if (list_fields(fields_of, out) != 0)
+            return report_usage("unknown security: " + shown(fields_of), json, out);
         return 0;
     }
     if (app.count("--batch") != 0) {
         for (const CLI::Option* option : app.get_options())
             if (option->count() != 0 && !option->check_name("--batch") &&
-                !option->check_name("--output") && !option->check_name("--jobs"))
-                return report_usage("--batch reads every input from its file; only --output "
-                                    "and --jobs go with it", json, out);
-        return run_batch(batch, batch_output, jobs, streams);
+                !option->check_name("--output") && !option->check_name("--jobs") &&
+                !option->check_name("--summary") && !option->check_name("--format") &&
+                !option->check_name("--strict-columns") && !option->check_name("--iso-dates"))
+                return report_usage("--batch reads every input from its file; only --output, "
+                                    "--jobs, --summary, --format, --strict-columns and "
+                                    "--iso-dates go with it", json, out);
+        batch_options options;
+        options.jobs = jobs;
+        options.summary = summary;
+        options.format = format == "jsonl" ? batch_format::jsonl : batch_format::csv;
+        options.strict_columns = strict_columns;
+        options.iso_dates = iso_dates;
+        return run_batch(batch, batch_output, options, streams);
     }
     if (json && !reports.empty())
         return report_usage("--json prints the whole state and --report prints reports: "
@@ -294,6 +432,7 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
 
     calc_state s;
     const calc_outcome outcome = run_request(request, s);
+    if (!outcome.warning.empty()) std::cerr << "calvorin-cli: warning: " << outcome.warning << '\n';
     if (outcome.kind == outcome_kind::usage) return report_usage(outcome.message, json, out);
     if (outcome.kind != outcome_kind::ok) {
         std::cerr << outcome.error_text();
@@ -308,11 +447,12 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
     }
 
     if (json) {
-        out << state_json(s).dump(2) << '\n';
+        out << state_json(s, {iso_dates, explain}).dump(2) << '\n';
         return 0;
     }
     if (reports.empty()) reports.push_back("price-yield");
     print_reports(s, reports, out);
+    if (explain) out << explanation(s);
     return 0;
 }
 

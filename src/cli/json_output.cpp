@@ -1,6 +1,8 @@
 // The calculation state as one JSON object, and errors as JSON.
 #include "cli/json_output.h"
 
+#include <cstdio>
+
 #include "cli/inputs.h"
 #include "cli/request.h"
 #include "cli/results.h"
@@ -10,15 +12,20 @@
 
 using nlohmann::json;
 
-std::string date_text(const date_st& d) {
+std::string date_text(const date_st& d, bool iso) {
     if (d.month == 0 && d.day == 0 && d.year == 0) return {};
+    if (iso) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        return text;
+    }
     return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
 }
 
 namespace {
 
-json date_json(const date_st& d) {
-    const std::string text = date_text(d);
+json date_json(const date_st& d, bool iso) {
+    const std::string text = date_text(d, iso);
     return text.empty() ? json(nullptr) : json(text);
 }
 
@@ -30,9 +37,9 @@ json slots(const T* array, int used) {
 }
 
 template <typename T>
-json dates(const T* array, int from, int to) {
+json dates(const T* array, int from, int to, bool iso) {
     json list = json::array();
-    for (int i = from; i <= to && i < period_slots; ++i) list.push_back(date_text(array[i]));
+    for (int i = from; i <= to && i < period_slots; ++i) list.push_back(date_text(array[i], iso));
     return list;
 }
 
@@ -44,7 +51,12 @@ std::string field_name(int id) {
     return input ? input->option : std::string();
 }
 
-json state_json(const calc_state& s) {
+std::string formula_name(const calc_state& s) {
+    const formula_row* row = find_formula(s.formula);
+    return row ? row->situation : std::string();
+}
+
+json state_json(const calc_state& s, const json_style& style) {
     auto reads = [&](std::uint32_t quantity) { return formula_reads(s, quantity); };
     const bool odd_long_first = reads(reads_NCF);
     const int ai_used = !reads(reads_Ai) ? 0 : odd_long_first ? s.NCF : s.NCL;
@@ -56,6 +68,7 @@ json state_json(const calc_state& s) {
     j["security_name"] = s.security_name;
     j["security_type"] = s.security_type;
     j["formula"] = s.formula;
+    if (style.explain) j["formula_name"] = formula_name(s);
     j["first_coupon_length"] = s.first_coupon_length;
     j["last_coupon_length"] = s.last_coupon_length;
 
@@ -87,14 +100,14 @@ json state_json(const calc_state& s) {
     j["Nqf"] = s.Nqf;
     j["Nql"] = s.Nql;
 
-    j["deal"] = date_json(s.deal);
-    j["issue"] = date_json(s.issue);
-    j["settle"] = date_json(s.settle);
-    j["next_coupon"] = date_json(s.next_coupon);
-    j["previous_coupon"] = date_json(s.previous_coupon);
-    j["final_coupon"] = date_json(s.final_coupon);
-    j["maturity"] = date_json(s.maturity);
-    j["municipal_issue"] = date_json(s.municipal_issue);
+    j["deal"] = date_json(s.deal, style.iso_dates);
+    j["issue"] = date_json(s.issue, style.iso_dates);
+    j["settle"] = date_json(s.settle, style.iso_dates);
+    j["next_coupon"] = date_json(s.next_coupon, style.iso_dates);
+    j["previous_coupon"] = date_json(s.previous_coupon, style.iso_dates);
+    j["final_coupon"] = date_json(s.final_coupon, style.iso_dates);
+    j["maturity"] = date_json(s.maturity, style.iso_dates);
+    j["municipal_issue"] = date_json(s.municipal_issue, style.iso_dates);
 
     j["R"] = s.R;
     j["RV"] = s.RV;
@@ -115,12 +128,12 @@ json state_json(const calc_state& s) {
     j["price_format"] = s.price_format;
     j["nc"] = s.nc;
     // The quasi-coupon dates of an odd first and an odd last period.
-    j["first_coupon"] = first_used ? dates(s.first_coupon, 1, s.NCF + 1) : json::array();
-    j["last_coupon"] = last_used ? dates(s.last_coupon, 0, s.NCL) : json::array();
+    j["first_coupon"] = first_used ? dates(s.first_coupon, 1, s.NCF + 1, style.iso_dates) : json::array();
+    j["last_coupon"] = last_used ? dates(s.last_coupon, 0, s.NCL, style.iso_dates) : json::array();
 
     json flows = json::array();
     for (const cash_flow& flow : cash_flows(s)) {
-        flows.push_back({{"date", date_text(flow.date)},
+        flows.push_back({{"date", date_text(flow.date, style.iso_dates)},
                          {"periods", flow.periods},
                          {"amount", flow.amount},
                          {"discount_factor", flow.discount_factor},

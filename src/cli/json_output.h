@@ -5,9 +5,18 @@
 #include "calvorin.h"
 #include "cli/request.h"
 
-nlohmann::json state_json(const calc_state& s);
+// With `iso_dates` the dates are YYYY-MM-DD; with `explain` the formula's situation is
+// named too (formula_name).
+struct json_style {
+    bool iso_dates = false;
+    bool explain = false;
+};
+nlohmann::json state_json(const calc_state& s, const json_style& style = {});
+// In words, the situation the state's formula prices ("odd short first coupon, regular last
+// period"); empty without a formula.
+std::string formula_name(const calc_state& s);
 nlohmann::json error_json(const calc_outcome& outcome);
 // The option name of a focused control ("maturity", "step", "basis"), or empty.
 std::string field_name(int id);
-// A date as M/D/YYYY; empty for a zero date.
-std::string date_text(const date_st& d);
+// A date as M/D/YYYY (as YYYY-MM-DD with `iso`); empty for a zero date.
+std::string date_text(const date_st& d, bool iso = false);

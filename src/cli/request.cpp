@@ -264,17 +264,22 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
             return usage("unknown field --" + shown(name));
         const input_column* field =
             option->kind == input_kind::field_alias ? input_by_control(option->id) : option;
+        // An empty text is an empty field, whether or not the security shows one (an empty
+        // cell of a batch column that other securities take).
+        const bool empty = trimmed(value).empty();
+        if (empty && (field->kind != input_kind::field || !form.is_shown(field->id))) continue;
         if (field->kind == input_kind::field && !form.is_shown(field->id))
             return usage("--" + name + " is not a field of " + std::string(s.security_name));
         if (field->kind == input_kind::dated && !form.is_shown(id_next_coupon))
             return usage("--" + name + " is not an input of " + std::string(s.security_name));
-        if (given[index_of(field)])
+        if (given[index_of(field)] && !text[index_of(field)].empty() && !empty)
             return usage("--" + std::string(field->option) + " and --" + name +
                          " name the same field: give one of them");
         std::string typed = normal_text(value, *field);
         if (static_cast<int>(typed.size()) > option->limit)
             return usage("--" + name + " holds at most " + std::to_string(option->limit) +
                          " characters");
+        if (given[index_of(field)] && empty) continue;   // the other name's text stands
         given[index_of(field)] = true;
         text[index_of(field)] = std::move(typed);
     }
