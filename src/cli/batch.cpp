@@ -133,14 +133,14 @@ calc_request row_request(const csv_block& block, std::size_t record, const colum
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const input_column* column = layout[i];
         if (column == nullptr) continue;
-        const std::string_view cell = i < count ? block.field(record, i) : std::string_view();
+        const std::string_view text =
+            trimmed_cell(i < count ? block.field(record, i) : std::string_view());
         switch (column->kind) {
         case input_kind::field:
         case input_kind::field_alias:
-        case input_kind::dated: request.fields[column->option] = cell; continue;
+        case input_kind::dated: request.fields[column->option] = text; continue;
         default: break;
         }
-        const std::string_view text = trimmed_cell(cell);
         if (text.empty()) continue;
         switch (column->kind) {
         case input_kind::security: request.security = names.lookup(text); break;

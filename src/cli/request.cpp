@@ -81,10 +81,9 @@ std::string form_rate(std::string_view text) {
     return std::string(text);
 }
 
-// The text a field of the form is given: without surrounding blanks, a date in ISO 8601
-// as MM/DD/YYYY, a rate without its `%` sign.
-std::string normal_text(std::string_view value, const input_column& field) {
-    const std::string_view text = trimmed(value);
+// The text a field of the form is given: a date in ISO 8601 as MM/DD/YYYY, a rate without
+// its `%` sign, anything else as typed.
+std::string normal_text(std::string_view text, const input_column& field) {
     if (std::strcmp(field.unit, "MM/DD/YYYY") == 0) return form_date(text);
     if (std::strcmp(field.unit, "percent") == 0) return form_rate(text);
     return std::string(text);
@@ -147,19 +146,20 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     if (given[dated] && !need_issue)
         return usage("--dated-date goes with an issue date derived from --maturity: give "
                      "--dated-date or --issue");
+    // Dates not typed are derived, or else left empty for the form to refuse: they are
+    // never missing on their own (the maturity or the settlement they come from is).
+    derived[issue] = need_issue;
+    derived[next] = need_next;
+    derived[last] = need_last;
     if ((!need_issue && !need_next && !need_last) || text[maturity].empty()) return {};
     date_st end{}, settle{};
     if (enter_date(text[maturity].c_str(), end) != 0) return {};
     if (need_last) {
         text[last] = text[maturity];
-        derived[last] = true;
     } else if (enter_date(text[last].c_str(), end) != 0) {
         return {};
     }
     if (!need_issue && !need_next) return {};
-    // Without a settlement date to place them, the dates stay empty for the form to refuse.
-    derived[issue] = need_issue;
-    derived[next] = need_next;
     if (text[settlement].empty() || enter_date(text[settlement].c_str(), settle) != 0) return {};
     s.M = checked_value(form, choice_groups[choice_coupons]);
     s.eom_rule = checked_value(form, choice_groups[choice_eom]);
@@ -266,7 +266,7 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
             option->kind == input_kind::field_alias ? input_by_control(option->id) : option;
         // An empty text is an empty field, whether or not the security shows one (an empty
         // cell of a batch column that other securities take).
-        const bool empty = trimmed(value).empty();
+        const bool empty = value.empty();
         if (empty && (field->kind != input_kind::field || !form.is_shown(field->id))) continue;
         if (field->kind == input_kind::field && !form.is_shown(field->id))
             return usage("--" + name + " is not a field of " + std::string(s.security_name));
@@ -309,8 +309,8 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
             input.id == id_target_yield || input.id == id_discount_rate)
             continue;
         const std::size_t i = index_of(&input);
-        if (!given[i] && !derived[i] && form.is_shown(input.id) &&
-            !(input.id == id_deal && !at("deal").empty()))
+        // The deal date defaults to the settlement date, and is missing with it.
+        if (!given[i] && !derived[i] && form.is_shown(input.id) && input.id != id_deal)
             add_missing(input.option);
     }
 
@@ -353,8 +353,8 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     for (const std::string& step : request.steps) {
         const auto at = step.find('@');
         if (at == std::string::npos) return usage("--step takes RATE@DATE: " + shown(step));
-        std::string rate = form_rate(trimmed(std::string_view(step).substr(0, at)));
-        std::string date = form_date(trimmed(std::string_view(step).substr(at + 1)));
+        std::string rate = form_rate(std::string_view(step).substr(0, at));
+        std::string date = form_date(std::string_view(step).substr(at + 1));
         if (static_cast<int>(rate.size()) > steps.limit ||
             static_cast<int>(date.size()) > steps.limit)
             return usage("--step entries hold at most " + std::to_string(steps.limit) +

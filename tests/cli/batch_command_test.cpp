@@ -129,8 +129,8 @@ TEST_F(BatchCommand, OutputFileAppearsWhenCompleteAndOnlyThen) {
     write_file(result, "earlier results\n");
 
     // A failing batch leaves the earlier file as it was, and no temporary file.
-    const cli_result failed = run({"--batch", (dir / "bad.csv").string(), "--output",
-                                   result.string()});
+    const cli_result failed = run({"--batch", (dir / "bad.csv").string(), "--strict-columns",
+                                   "--output", result.string()});
     EXPECT_EQ(failed.status, 2);
     EXPECT_NE(failed.err.find("unknown column 'colour'"), std::string::npos) << failed.err;
     EXPECT_EQ(slurp(result), "earlier results\n");

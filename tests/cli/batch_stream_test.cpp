@@ -18,7 +18,7 @@ struct batch_result {
 };
 
 batch_result run(const std::string& input, unsigned jobs = 2, batch_window window = {},
-                 std::size_t piece = 1 << 16) {
+                 std::size_t piece = 1 << 16, bool strict_columns = false) {
     auto at = std::make_shared<std::size_t>(0);
     batch_result result;
     const byte_source source = [&input, piece, at](char* buffer, std::size_t size) {
@@ -31,6 +31,16 @@ batch_result run(const std::string& input, unsigned jobs = 2, batch_window windo
         result.output.append(data, size);
         return true;
     };
+    if (strict_columns) {
+        batch_options options;
+        options.jobs = jobs;
+        options.window = window;
+        options.strict_columns = true;
+        const batch_outcome outcome = calculate_batch(source, sink, options);
+        result.status = outcome.status;
+        result.message = outcome.message;
+        return result;
+    }
     result.status = run_batch_stream(source, sink, jobs, result.message, window);
     return result;
 }
@@ -294,7 +304,7 @@ TEST(Batch, HeaderAndFieldCountProblemsStopTheBatch) {
     };
     for (const stop_case& c : cases) {
         for (const batch_window window : {batch_window{}, batch_window{3, 1 << 20}}) {
-            const batch_result r = run(c.input, 2, window);
+            const batch_result r = run(c.input, 2, window, 1 << 16, true);
             EXPECT_EQ(r.status, batch_unreadable) << c.label;
             EXPECT_EQ(r.message, c.message) << c.label;
             const auto out = lines(r.output);

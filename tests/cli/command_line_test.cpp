@@ -386,8 +386,11 @@ TEST(CommandLine, SecurityByMenuItemNameOrNumber) {
     for (const char* security : {"FHLB Coupon", "Federal Home Loan Bank Coupon", "fhlb coupon", "8"}) {
         const cli_result r = run_cli({security, "--deal", "x", "--json"});
         const auto e = nlohmann::json::parse(r.out, nullptr, false);
-        // A coupon security: the first stage to refuse is its empty target yield.
-        EXPECT_EQ(e["error"]["code"], 3) << security << ": " << r.out;
+        // A coupon security, refused for the fields it is not given.
+        EXPECT_EQ(e["error"]["message"],
+                  "missing --settlement, --maturity, --redemption, --rate, --yield for Federal "
+                  "Home Loan Bank Coupon")
+            << security << ": " << r.out;
     }
 }
 

@@ -260,13 +260,17 @@ const std::vector<hostile_row>& hostile_rows() {
         {"long date", "Treasury Bill", changed(bill, {{"settlement", "01/01/2001 "}}), {}, {}, k::usage, 0, 0},
         {"very long date", "Treasury Bill", changed(bill, {{"deal", std::string(10000, '1')}}), {}, {}, k::usage, 0, 0},
         {"long step", "Agency Stepped", stepped, {std::string(100, '6') + "@12/15/2002"}, {}, k::usage, 0, 0},
-        // Missing fields.
-        {"nothing but the security", "Agency Coupon", {}, {}, {}, k::input, 3, 255},
-        {"bill without maturity", "Treasury Bill", changed(bill, {}, {"maturity"}), {}, {}, k::input, 6, 266},
-        {"bill without discount rate", "Treasury Bill", changed(bill, {}, {"discount-rate"}), {}, {}, k::input, 4, 257},
-        {"bill without redemption", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::input, 1, 251},
-        {"coupon without deal", "Agency Coupon", changed(coupon, {}, {"deal"}), {}, {}, k::input, 6, 261},
-        {"certificate without issue", "Certificate of Deposit", changed(certificate, {}, {"issue"}), {}, {}, k::input, 6, 262},
+        // Fields not given at all: named at once (see the command line's tests for the
+        // messages); the deal date defaults to the settlement date.
+        {"nothing but the security", "Agency Coupon", {}, {}, {}, k::usage, 0, 0},
+        {"bill without maturity", "Treasury Bill", changed(bill, {}, {"maturity"}), {}, {}, k::usage, 0, 0},
+        {"bill without discount rate", "Treasury Bill", changed(bill, {}, {"discount-rate"}), {}, {}, k::usage, 0, 0},
+        {"bill without redemption", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::usage, 0, 0},
+        {"coupon without deal", "Agency Coupon", changed(coupon, {}, {"deal"}), {}, {}, k::ok, 0, 0},
+        {"certificate without issue", "Certificate of Deposit", changed(certificate, {}, {"issue"}), {}, {}, k::usage, 0, 0},
+        // Fields given empty: the form's own refusal.
+        {"bill with an empty maturity", "Treasury Bill", changed(bill, {{"maturity", ""}}), {}, {}, k::input, 6, 266},
+        {"coupon with an empty deal", "Agency Coupon", changed(coupon, {{"deal", ""}}), {}, {}, k::ok, 0, 0},
         {"stepped without steps", "Agency Stepped", stepped, {}, {}, k::input, 17, 271},
         {"municipal without a basis", "Municipal At Maturity", certificate, {}, {}, k::input, 22, 201},
         // Impossible date orders.
