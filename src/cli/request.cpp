@@ -191,6 +191,10 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 }
 }  // namespace
 
+namespace {
+calc_outcome run_validated(const calc_request& request, calc_state& s);
+}  // namespace
+
 int calc_outcome::exit_status() const {
     switch (kind) {
     case outcome_kind::ok: return 0;
@@ -284,9 +288,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
         text[index_of(field)] = std::move(typed);
     }
     calc_outcome outcome;
-    for (const char* option : {"rate", "yield", "discount-rate"})
-        if (auto it = request.fields.find(option); it != request.fields.end())
-            add_warning(outcome.warning, option, it->second);
 
     // The deal date defaults to the settlement date; coupon dates not given are derived from
     // the maturity.
@@ -397,7 +398,23 @@ const char* convention_name(int convention) {
     return "";
 }
 
+std::string input_warnings(const calc_request& request) {
+    std::string warning;
+    for (const char* option : {"rate", "yield", "discount-rate"})
+        if (auto it = request.fields.find(option); it != request.fields.end())
+            add_warning(warning, option, it->second);
+    return warning;
+}
+
 calc_outcome run_request(const calc_request& request, calc_state& s) {
+    calc_outcome outcome = run_validated(request, s);
+    if (!request.fields.empty()) outcome.warning = input_warnings(request);
+    return outcome;
+}
+
+namespace {
+
+calc_outcome run_validated(const calc_request& request, calc_state& s) {
     int convention = convention_street;
     if (auto it = request.choices.find("convention"); it != request.choices.end()) {
         convention = find_convention(it->second);
@@ -420,3 +437,5 @@ calc_outcome run_request(const calc_request& request, calc_state& s) {
     }
     return outcome;
 }
+
+}  // namespace
