@@ -211,9 +211,11 @@ struct position {
 };
 
 position position_of(const calc_state& s, double face) {
-    const result_figure* modified = nullptr;
-    for (const result_figure& figure : result_figures)
-        if (std::string_view(figure.name) == "modified_duration") modified = &figure;
+    static const result_figure* const modified = [] {
+        for (const result_figure& figure : result_figures)
+            if (std::string_view(figure.name) == "modified_duration") return &figure;
+        return static_cast<const result_figure*>(nullptr);
+    }();
     position p{};
     p.market_value = s.dollar_price * face / 100;
     p.accrued_amount = s.accrued_interest * face / 100;
@@ -274,16 +276,20 @@ bool append_row(std::string& out, std::uint64_t row, const calc_request& request
     calc_state s;
     calc_outcome outcome = run_row(request, s);
     double face = 100;
-    if (outcome.kind == outcome_kind::ok && !read_face(request.face, face)) {
+    if (outcome.kind == outcome_kind::ok && !request.face.empty() && !read_face(request.face, face)) {
         outcome.kind = outcome_kind::usage;
         outcome.message = "face: not an amount '" + shown(request.face) + "'";
     }
     const bool ok = outcome.kind == outcome_kind::ok;
-    const position p = ok ? position_of(s, face) : position{};
-    if (ok)
-        add_row(totals, s, p);
-    else
-        ++totals.failed;
+    position p{};
+    if (layout.positions) {
+        if (ok) {
+            p = position_of(s, face);
+            add_row(totals, s, p);
+        } else {
+            ++totals.failed;
+        }
+    }
     auto passed = [&](std::size_t k) {
         const std::size_t i = layout.passed[k];
         return block != nullptr && i < block->field_count(record) ? block->field(record, i)

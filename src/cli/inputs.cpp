@@ -108,8 +108,11 @@ const lookup_tables& lookup() {
 }
 
 const input_column* find_name(const std::string_view (&names)[input_count], std::string_view name) {
+    // Length and first letter first: most names differ there, without a call to memcmp.
+    if (name.empty()) return nullptr;
     for (std::size_t i = 0; i < input_count; ++i)
-        if (names[i] == name) return &table[i];
+        if (names[i].size() == name.size() && names[i][0] == name[0] && names[i] == name)
+            return &table[i];
     return nullptr;
 }
 

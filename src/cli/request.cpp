@@ -5,7 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "cli/inputs.h"
 #include "cli/json_output.h"
@@ -53,6 +55,43 @@ calc_outcome usage(std::string message) {
 }
 
 
+// Where the inputs a request reads by name stand in the input table, and how each field's
+// text is read: looked up once, since a batch reads them for every row.
+enum class text_kind : unsigned char { plain, date, rate };
+struct input_places {
+    std::ptrdiff_t deal, issue, settlement, next, last, maturity, price, yield, discount_rate,
+        rate, dated;
+    const input_column* steps;
+    text_kind kind[input_count];
+    std::vector<std::ptrdiff_t> fields;   // the form's fields
+    input_places() {
+        auto index = [](const char* option) { return input_by_option(option) - inputs.data(); };
+        deal = index("deal");
+        issue = index("issue");
+        settlement = index("settlement");
+        next = index("next-coupon");
+        last = index("final-coupon");
+        maturity = index("maturity");
+        price = index("price");
+        yield = index("yield");
+        discount_rate = index("discount-rate");
+        rate = index("rate");
+        dated = index("dated-date");
+        steps = input_by_option("step");
+        for (std::size_t i = 0; i < input_count; ++i)
+            if (inputs[i].kind == input_kind::field) fields.push_back(static_cast<std::ptrdiff_t>(i));
+        for (std::size_t i = 0; i < input_count; ++i)
+            kind[i] = std::strcmp(inputs[i].unit, "MM/DD/YYYY") == 0 ? text_kind::date
+                      : std::strcmp(inputs[i].unit, "percent") == 0  ? text_kind::rate
+                                                                     : text_kind::plain;
+    }
+};
+
+const input_places& places() {
+    static const input_places table;
+    return table;
+}
+
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -66,33 +105,54 @@ bool digits(std::string_view text) {
                        [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-// A date typed YYYY-MM-DD as the form takes it, MM/DD/YYYY; any other text as it stands.
-std::string form_date(std::string_view text) {
+// Room for a date as the form takes it.
+using date_buffer = char[11];
+
+// A date typed YYYY-MM-DD as the form takes it, MM/DD/YYYY (written to `buffer`); any
+// other text as it stands.
+std::string_view form_date(std::string_view text, date_buffer& buffer) {
     if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4)) &&
-        digits(text.substr(5, 2)) && digits(text.substr(8, 2)))
-        return std::string(text.substr(5, 2)) + '/' + std::string(text.substr(8, 2)) + '/' +
-               std::string(text.substr(0, 4));
-    return std::string(text);
+        digits(text.substr(5, 2)) && digits(text.substr(8, 2))) {
+        const char reordered[10] = {text[5], text[6], '/', text[8], text[9], '/',
+                                    text[0], text[1], text[2], text[3]};
+        std::copy(std::begin(reordered), std::end(reordered), buffer);
+        return std::string_view(buffer, 10);
+    }
+    return text;
 }
 
 // A rate in percent as the form takes it: without its `%` sign.
-std::string form_rate(std::string_view text) {
+std::string_view form_rate(std::string_view text) {
     if (!text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
-    return std::string(text);
+    return text;
 }
 
 // The text a field of the form is given: a date in ISO 8601 as MM/DD/YYYY, a rate without
 // its `%` sign, anything else as typed.
-std::string normal_text(std::string_view text, const input_column& field) {
-    if (std::strcmp(field.unit, "MM/DD/YYYY") == 0) return form_date(text);
-    if (std::strcmp(field.unit, "percent") == 0) return form_rate(text);
-    return std::string(text);
+std::string_view normal_text(std::string_view text, text_kind kind, date_buffer& buffer) {
+    switch (kind) {
+    case text_kind::date: return form_date(text, buffer);
+    case text_kind::rate: return form_rate(text);
+    default: return text;
+    }
+}
+
+// enter_date of a text that need not end in a NUL; nonzero for one too long for a date.
+int enter_date_text(std::string_view text, date_st& date) {
+    char buffer[16];
+    if (text.size() >= sizeof buffer) return 1;
+    text.copy(buffer, text.size());
+    buffer[text.size()] = '\0';
+    return enter_date(buffer, date);
 }
 
 // A rate typed below 0.5 without a `%` sign is most likely a fraction: it is read as
 // typed, and a warning says what to type for the percent it likely means.
 void add_warning(std::string& warning, const char* option, std::string_view value) {
     const std::string_view text = trimmed(value);
+    // Below 0.5 means no digit but zeros before the point.
+    const std::size_t first = text.find_first_not_of('0');
+    if (first == std::string_view::npos || text[first] != '.') return;
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
@@ -135,12 +195,11 @@ calc_outcome date_error(int field, std::string message) {
 // when that falls after it: an odd first coupon), the next one after settlement. Typed
 // dates are used as typed; a typed date that disagrees with the dates derived beside it is
 // an input error that names it.
-calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::string* text,
-                                 const bool* given, bool* derived) {
-    auto index = [](const char* option) { return input_by_option(option) - inputs.data(); };
-    const auto issue = index("issue"), next = index("next-coupon"), last = index("final-coupon"),
-               maturity = index("maturity"), settlement = index("settlement"),
-               dated = index("dated-date");
+calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::string_view* text,
+                                 std::string (&made)[2], const bool* given, bool* derived) {
+    const input_places& p = places();
+    const auto issue = p.issue, next = p.next, last = p.last, maturity = p.maturity,
+               settlement = p.settlement, dated = p.dated;
     const bool need_issue = text[issue].empty(), need_next = text[next].empty(),
                need_last = text[last].empty();
     if (given[dated] && !need_issue)
@@ -153,14 +212,14 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     derived[last] = need_last;
     if ((!need_issue && !need_next && !need_last) || text[maturity].empty()) return {};
     date_st end{}, settle{};
-    if (enter_date(text[maturity].c_str(), end) != 0) return {};
+    if (enter_date_text(text[maturity], end) != 0) return {};
     if (need_last) {
         text[last] = text[maturity];
-    } else if (enter_date(text[last].c_str(), end) != 0) {
+    } else if (enter_date_text(text[last], end) != 0) {
         return {};
     }
     if (!need_issue && !need_next) return {};
-    if (text[settlement].empty() || enter_date(text[settlement].c_str(), settle) != 0) return {};
+    if (text[settlement].empty() || enter_date_text(text[settlement], settle) != 0) return {};
     s.M = checked_value(form, choice_groups[choice_coupons]);
     s.eom_rule = checked_value(form, choice_groups[choice_eom]);
     if (s.M <= 0 || 12 % s.M != 0) return {};
@@ -170,29 +229,29 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     const date_st following = coupon_date_before(s, end, periods - 1);
     const std::string schedule = " of the coupon schedule ending " + date_text(end);
     date_st typed{};
-    if (!need_next && enter_date(text[next].c_str(), typed) == 0 && typed.julian != following.julian)
-        return date_error(id_next_coupon, "--next-coupon " + text[next] +
+    if (!need_next && enter_date_text(text[next], typed) == 0 && typed.julian != following.julian)
+        return date_error(id_next_coupon, "--next-coupon " + std::string(text[next]) +
                                               " is not the next coupon date after settlement" +
                                               schedule + " (" + date_text(following) + ")");
-    if (!need_issue && enter_date(text[issue].c_str(), typed) == 0 &&
+    if (!need_issue && enter_date_text(text[issue], typed) == 0 &&
         typed.julian < previous.julian)
-        return date_error(id_issue, "--issue " + text[issue] + " is before the previous coupon date" +
+        return date_error(id_issue, "--issue " + std::string(text[issue]) + " is before the previous coupon date" +
                                         schedule + " (" + date_text(previous) +
                                         "); give --next-coupon too for an odd long first coupon");
-    if (need_next) text[next] = date_text(following);
+    if (need_next) text[next] = made[0] = date_text(following);
     if (need_issue) {
         date_st first{};
         const bool odd = given[dated] && !text[dated].empty() &&
-                         enter_date(text[dated].c_str(), first) == 0 &&
+                         enter_date_text(text[dated], first) == 0 &&
                          first.julian > previous.julian;
-        text[issue] = odd ? text[dated] : date_text(previous);
+        text[issue] = odd ? text[dated] : std::string_view(made[1] = date_text(previous));
     }
     return {};
 }
 }  // namespace
 
 namespace {
-calc_outcome run_validated(const calc_request& request, calc_state& s);
+calc_outcome run_validated(const calc_request& request, calc_state& s, std::string& warning);
 }  // namespace
 
 int calc_outcome::exit_status() const {
@@ -227,7 +286,10 @@ int find_security(const std::string& text) {
     return -1;
 }
 
-calc_outcome validate_request(const calc_request& request, calc_state& s) {
+namespace {
+
+// validate_request, the warnings of its inputs added to `warning`.
+calc_outcome validate(const calc_request& request, calc_state& s, std::string& warning) {
     if (request.security.empty()) return usage("a security is required (see --list)");
     const int number = find_security(request.security);
     if (number < 0) return usage("unknown security: " + shown(request.security));
@@ -256,11 +318,12 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     }
 
     // The texts as the form is given them, by input; `given` for those named at all.
-    std::string text[input_count];
+    std::string_view text[input_count];
+    date_buffer dates[input_count];
+    std::string made[2];   // derived coupon dates
     bool given[input_count] = {};
     auto index_of = [](const input_column* input) { return input - inputs.data(); };
-    auto at = [&](const char* option) -> std::string& { return text[index_of(input_by_option(option))]; };
-    auto is_given = [&](const char* option) { return given[index_of(input_by_option(option))]; };
+    const input_places& p = places();
     for (const auto& [name, value] : request.fields) {
         const input_column* option = input_by_option(name);
         if (!option || (option->kind != input_kind::field && option->kind != input_kind::field_alias &&
@@ -279,24 +342,26 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
         if (given[index_of(field)] && !text[index_of(field)].empty() && !empty)
             return usage("--" + std::string(field->option) + " and --" + name +
                          " name the same field: give one of them");
-        std::string typed = normal_text(value, *field);
+        const std::ptrdiff_t i = index_of(field);
+        const std::string_view typed = normal_text(value, p.kind[i], dates[i]);
         if (static_cast<int>(typed.size()) > option->limit)
             return usage("--" + name + " holds at most " + std::to_string(option->limit) +
                          " characters");
         if (given[index_of(field)] && empty) continue;   // the other name's text stands
-        given[index_of(field)] = true;
-        text[index_of(field)] = std::move(typed);
+        if (i == p.rate || i == p.yield || i == p.discount_rate) add_warning(warning, field->option, value);
+        given[i] = true;
+        text[i] = typed;
     }
     calc_outcome outcome;
 
     // The deal date defaults to the settlement date; coupon dates not given are derived from
     // the maturity.
-    if (form.is_shown(id_deal) && at("deal").empty()) at("deal") = at("settlement");
+    if (form.is_shown(id_deal) && text[p.deal].empty()) text[p.deal] = text[p.settlement];
     bool derived[input_count] = {};
     if (form.is_shown(id_next_coupon)) {
-        calc_outcome disagreement = derive_coupon_dates(s, form, text, given, derived);
+        calc_outcome disagreement = derive_coupon_dates(s, form, text, made, given, derived);
         if (disagreement.kind != outcome_kind::ok) return disagreement;
-    } else if (is_given("dated-date")) {
+    } else if (given[p.dated]) {
         return usage("--dated-date is not an input of " + std::string(s.security_name));
     }
 
@@ -305,19 +370,17 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     auto add_missing = [&](const std::string& name) {
         missing += (missing.empty() ? "--" : ", --") + name;
     };
-    for (const input_column& input : inputs) {
-        if (input.kind != input_kind::field || input.id == id_target_price ||
-            input.id == id_target_yield || input.id == id_discount_rate)
+    for (const std::ptrdiff_t i : p.fields) {
+        const input_column& input = inputs[i];
+        if (input.id == id_target_price || input.id == id_target_yield ||
+            input.id == id_discount_rate || input.id == id_deal)   // the deal: see above
             continue;
-        const std::size_t i = index_of(&input);
-        // The deal date defaults to the settlement date, and is missing with it.
-        if (!given[i] && !derived[i] && form.is_shown(input.id) && input.id != id_deal)
-            add_missing(input.option);
+        if (!given[i] && !derived[i] && form.is_shown(input.id)) add_missing(input.option);
     }
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
-    const bool has_price = !at("price").empty();
-    const bool has_yield = !at("yield").empty() || !at("discount-rate").empty();
+    const bool has_price = !text[p.price].empty();
+    const bool has_yield = !text[p.yield].empty() || !text[p.discount_rate].empty();
     std::string solve_for;
     if (auto it = request.choices.find("solve-for"); it != request.choices.end()) {
         const choice_button* chosen =
@@ -333,9 +396,9 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     if (solve_for.empty())
         solve_for = preset_button(s, choice_groups[choice_solve_for]) == id_solve_yield ? "yield"
                                                                                       : "price";
-    if (solve_for == "yield" && !is_given("price") && form.is_shown(id_target_price))
+    if (solve_for == "yield" && !given[p.price] && form.is_shown(id_target_price))
         add_missing("price");
-    if (solve_for == "price" && !is_given("yield") && !is_given("discount-rate")) {
+    if (solve_for == "price" && !given[p.yield] && !given[p.discount_rate]) {
         const bool yield = form.is_shown(id_target_yield), rate = form.is_shown(id_discount_rate);
         if (yield && rate) add_missing("yield or --discount-rate");
         else if (yield) add_missing("yield");
@@ -343,25 +406,24 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     }
     if (!missing.empty()) return usage("missing " + missing + " for " + std::string(s.security_name));
 
-    for (const input_column& input : inputs)
-        if (input.kind == input_kind::field && (given[index_of(&input)] || derived[index_of(&input)] ||
-                                                !text[index_of(&input)].empty()))
-            form.set_text(input.id, text[index_of(&input)]);
+    for (const std::ptrdiff_t i : p.fields)
+        if (given[i] || derived[i] || !text[i].empty()) form.set_text(inputs[i].id, text[i]);
 
-    const input_column& steps = *input_by_option("step");
+    const input_column& steps = *p.steps;
     if (!request.steps.empty() && !form.is_shown(steps.id))
         return usage("--step is not an input of " + std::string(s.security_name));
     for (const std::string& step : request.steps) {
         const auto at = step.find('@');
         if (at == std::string::npos) return usage("--step takes RATE@DATE: " + shown(step));
-        std::string rate = form_rate(std::string_view(step).substr(0, at));
-        std::string date = form_date(std::string_view(step).substr(at + 1));
+        date_buffer buffer;
+        const std::string_view rate = form_rate(std::string_view(step).substr(0, at));
+        const std::string_view date = form_date(std::string_view(step).substr(at + 1), buffer);
         if (static_cast<int>(rate.size()) > steps.limit ||
             static_cast<int>(date.size()) > steps.limit)
             return usage("--step entries hold at most " + std::to_string(steps.limit) +
                          " characters each");
-        form.list(id_step_rates).push_back(rate);
-        form.list(id_step_dates).push_back(date);
+        form.list(id_step_rates).emplace_back(rate);
+        form.list(id_step_dates).emplace_back(date);
     }
 
     if (solve_for == "price") {
@@ -385,6 +447,15 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     return outcome;
 }
 
+}  // namespace
+
+calc_outcome validate_request(const calc_request& request, calc_state& s) {
+    std::string warning;
+    calc_outcome outcome = validate(request, s, warning);
+    outcome.warning = std::move(warning);
+    return outcome;
+}
+
 int find_convention(std::string_view text) {
     const input_column& option = *input_by_option("convention");
     for (const choice_value& v : option.values)
@@ -398,30 +469,23 @@ const char* convention_name(int convention) {
     return "";
 }
 
-std::string input_warnings(const calc_request& request) {
-    std::string warning;
-    for (const char* option : {"rate", "yield", "discount-rate"})
-        if (auto it = request.fields.find(option); it != request.fields.end())
-            add_warning(warning, option, it->second);
-    return warning;
-}
-
 calc_outcome run_request(const calc_request& request, calc_state& s) {
-    calc_outcome outcome = run_validated(request, s);
-    if (!request.fields.empty()) outcome.warning = input_warnings(request);
+    std::string warning;
+    calc_outcome outcome = run_validated(request, s, warning);
+    outcome.warning = std::move(warning);
     return outcome;
 }
 
 namespace {
 
-calc_outcome run_validated(const calc_request& request, calc_state& s) {
+calc_outcome run_validated(const calc_request& request, calc_state& s, std::string& warning) {
     int convention = convention_street;
     if (auto it = request.choices.find("convention"); it != request.choices.end()) {
         convention = find_convention(it->second);
         if (convention < 0)
             return usage("--convention: invalid value '" + shown(it->second) + "'");
     }
-    calc_outcome outcome = validate_request(request, s);
+    calc_outcome outcome = validate(request, s, warning);
     if (outcome.kind != outcome_kind::ok) return outcome;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;

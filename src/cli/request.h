@@ -48,9 +48,6 @@ int find_security(const std::string& text);
 // Fills the form and validates it into `s` (a fresh state is expected), without calculating.
 calc_outcome validate_request(const calc_request& request, calc_state& s);
 
-// The warnings of the request's inputs (see calc_outcome::warning).
-std::string input_warnings(const calc_request& request);
-
 // Fills the form, validates it and calculates into `s` (a fresh state is expected); the
 // outcome carries the inputs' warnings.
 calc_outcome run_request(const calc_request& request, calc_state& s);

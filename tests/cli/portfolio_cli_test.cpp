@@ -335,8 +335,8 @@ TEST(Portfolio, BatchRowsNameMissingFieldsAndWarn) {
 
 // Positions against figures worked out by hand: the bill's price is 100 (1 - 0.05 · 91/360),
 // the coupon's accrued interest 5.75/2 · 90/180 for 30/360 days, the zero's price its
-// target. DV01 is the change in value for one basis point: the CLI's price a
-// basis point lower, less its price, times the face over 100.
+// target. DV01 is the value lost when the yield rises one basis point: the price less the
+// CLI's price a basis point higher, times the face over 100.
 TEST(Portfolio, FaceMarketValueAndDv01) {
     files f;
     const std::string file =
