@@ -35,6 +35,9 @@ struct column_layout {
     bool summary = false;
     bool jsonl = false;
     bool iso_dates = false;
+    // The input columns in the order of their option names, so that a row's request takes
+    // its texts in the order its maps keep them (each at the end, without a search).
+    std::vector<std::size_t> by_option;
     std::size_t size() const { return columns.size(); }
     const input_column* operator[](std::size_t i) const { return columns[i]; }
 };
@@ -91,6 +94,11 @@ bool read_header(const csv_block& block, column_layout& layout, std::string& mes
         if (column == input_by_column("convention")) layout.convention = true;
         layout.columns.push_back(column);
     }
+    for (std::size_t i = 0; i < layout.columns.size(); ++i)
+        if (layout.columns[i] != nullptr) layout.by_option.push_back(i);
+    std::sort(layout.by_option.begin(), layout.by_option.end(), [&](std::size_t a, std::size_t b) {
+        return std::string_view(layout.columns[a]->option) < std::string_view(layout.columns[b]->option);
+    });
     return true;
 }
 
@@ -130,21 +138,24 @@ calc_request row_request(const csv_block& block, std::size_t record, const colum
                          security_names& names) {
     calc_request request;
     const std::size_t count = block.field_count(record);
-    for (std::size_t i = 0; i < layout.size(); ++i) {
+    for (const std::size_t i : layout.by_option) {
         const input_column* column = layout[i];
-        if (column == nullptr) continue;
         const std::string_view text =
             trimmed_cell(i < count ? block.field(record, i) : std::string_view());
         switch (column->kind) {
         case input_kind::field:
         case input_kind::field_alias:
-        case input_kind::dated: request.fields[column->option] = text; continue;
+        case input_kind::dated:
+            request.fields.emplace_hint(request.fields.end(), column->option, text);
+            continue;
         default: break;
         }
         if (text.empty()) continue;
         switch (column->kind) {
         case input_kind::security: request.security = names.lookup(text); break;
-        case input_kind::choice: request.choices[column->option] = text; break;
+        case input_kind::choice:
+            request.choices.emplace_hint(request.choices.end(), column->option, text);
+            break;
         case input_kind::position: request.face = text; break;
         case input_kind::steps:
             for (std::size_t from = 0;;) {
