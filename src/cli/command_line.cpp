@@ -203,8 +203,12 @@ std::string help_footer() {
     }
     std::string text =
         "Input:\n"
-        "  Dates are typed MM/DD/YYYY; --yield, --discount-rate, --rate and step rates in\n"
-        "  percent; --price and --redemption per 100 of par.\n"
+        "  Dates are typed MM/DD/YYYY or YYYY-MM-DD; --yield, --discount-rate, --rate and step\n"
+        "  rates in percent (5.75 or 5.75%; a rate below 0.5 without % is read as typed, with a\n"
+        "  warning); --price and --redemption per 100 of par. A coupon security's coupon dates\n"
+        "  not given are derived from --maturity and --coupons (--dated-date for an odd first\n"
+        "  coupon); --deal defaults to --settlement. A field the security shows that is not\n"
+        "  given at all is a usage error naming every such field; --fields SECURITY lists them.\n"
         "\n"
         "Output units:\n"
         "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
@@ -224,6 +228,8 @@ std::string help_footer() {
         "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --price 94.5 --report sscm\n"
         "  A batch, one security per row of a CSV file whose header names the columns:\n"
         "    calvorin-cli --batch bonds.csv --output results.csv --jobs 4\n"
+        "  A portfolio with its totals (other columns, such as a CUSIP, pass through):\n"
+        "    calvorin-cli --batch examples/portfolio.csv --summary\n"
         "\n"
         "Exit status:\n"
         "  0  calculated (with --batch: every row)\n"
@@ -326,7 +332,7 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
     app.add_flag("--explain", explain,
                  "say which price formula was used and why (with --json: formula_name)");
     bool iso_dates = false;
-    app.add_flag("--iso-dates", iso_dates, "write the dates of --json as YYYY-MM-DD");
+    app.add_flag("--iso-dates", iso_dates, "write the dates of --json and --format jsonl as YYYY-MM-DD");
 
     bool json = false;
     app.add_flag("--json", json, "print the whole calculation state as one JSON object");
