@@ -90,10 +90,10 @@ struct lookup_tables {
     }
 };
 
-const lookup_tables& lookup() {
-    static const lookup_tables tables;
-    return tables;
-}
+// Built once from the table above, when the program starts; read only after that.
+const lookup_tables tables;
+
+const lookup_tables& lookup() { return tables; }
 
 const input_column* find_name(const std::string_view (&names)[input_count], std::string_view name) {
     for (std::size_t i = 0; i < input_count; ++i)
