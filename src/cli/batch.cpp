@@ -222,11 +222,9 @@ struct position {
 };
 
 position position_of(const calc_state& s, double face) {
-    static const result_figure* const modified = [] {
-        for (const result_figure& figure : result_figures)
-            if (std::string_view(figure.name) == "modified_duration") return &figure;
-        return static_cast<const result_figure*>(nullptr);
-    }();
+    const result_figure* modified = nullptr;
+    for (const result_figure& figure : result_figures)
+        if (std::string_view(figure.name) == "modified_duration") modified = &figure;
     position p{};
     p.market_value = s.dollar_price * face / 100;
     p.accrued_amount = s.accrued_interest * face / 100;
@@ -649,13 +647,16 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         return true;
     };
 
-    // One window calculates while the next is read and the previous written.
-    worker_pool pool(std::max(options.jobs, 1u), layout);
-    outcome.threads = pool.threads();
+    // One window calculates while the next is read and the previous written. No more
+    // workers start than the first window has runs for: a short file needs few.
     window windows[2];
     window* calculating = &windows[0];
     window* other = &windows[1];
     fill(*calculating);
+    const unsigned wanted = static_cast<unsigned>(
+        std::min<std::size_t>(std::max(options.jobs, 1u), std::max<std::size_t>(calculating->runs(), 1)));
+    worker_pool pool(wanted, layout);
+    outcome.threads = pool.threads();
     pool.start(*calculating);
     for (;;) {
         if (pool.threads() != 0) fill(*other);

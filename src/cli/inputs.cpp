@@ -102,10 +102,40 @@ struct lookup_tables {
     }
 };
 
-const lookup_tables& lookup() {
-    static const lookup_tables tables;
-    return tables;
+// Built once from the table above, when the program starts; read only after that.
+const lookup_tables tables;
+
+input_places make_positions() {
+    input_places p{};
+    auto index = [](const char* option) -> std::ptrdiff_t {
+        for (std::size_t i = 0; i < input_count; ++i)
+            if (std::strcmp(table[i].option, option) == 0) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    p.deal = index("deal");
+    p.issue = index("issue");
+    p.settlement = index("settlement");
+    p.next = index("next-coupon");
+    p.last = index("final-coupon");
+    p.maturity = index("maturity");
+    p.price = index("price");
+    p.yield = index("yield");
+    p.discount_rate = index("discount-rate");
+    p.rate = index("rate");
+    p.dated = index("dated-date");
+    p.steps = &table[index("step")];
+    for (std::size_t i = 0; i < input_count; ++i) {
+        if (table[i].kind == k::field) p.fields[p.field_count++] = static_cast<std::ptrdiff_t>(i);
+        p.text[i] = std::strcmp(table[i].unit, "MM/DD/YYYY") == 0 ? input_text::date
+                    : std::strcmp(table[i].unit, "percent") == 0  ? input_text::rate
+                                                                  : input_text::plain;
+    }
+    return p;
 }
+
+const input_places positions = make_positions();
+
+const lookup_tables& lookup() { return tables; }
 
 const input_column* find_name(const std::string_view (&names)[input_count], std::string_view name) {
     // Length and first letter first: most names differ there, without a call to memcmp.
@@ -126,6 +156,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+const input_places& input_positions() { return positions; }
 
 const input_column* input_by_option(std::string_view option) {
     return find_name(lookup().options, option);

@@ -1,6 +1,7 @@
 // The inputs of one calculation as the command line, the batch file and the help name them.
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,22 @@ const input_column* input_by_header(std::string_view name);
 // The input whose control is `id` (a field, or a choice's group shown by it), or null; a
 // field's own name rather than its other name.
 const input_column* input_by_control(int id);
+
+// How a field's text is read: a date, a rate in percent, anything else as typed.
+enum class input_text : unsigned char { plain, date, rate };
+
+// Where the inputs a request reads by name stand in `inputs`, and how each field's text is
+// read: found once, since a batch reads them for every row.
+struct input_places {
+    std::ptrdiff_t deal, issue, settlement, next, last, maturity, price, yield, discount_rate,
+        rate, dated;
+    const input_column* steps;
+    input_text text[input_count];
+    std::ptrdiff_t fields[input_count];   // the form's fields, `field_count` of them
+    std::size_t field_count = 0;
+    std::span<const std::ptrdiff_t> form_fields() const { return {fields, field_count}; }
+};
+const input_places& input_positions();
 
 // The choice's values as "a|b|c".
 std::string choice_list(const input_column& choice);

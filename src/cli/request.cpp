@@ -55,42 +55,7 @@ calc_outcome usage(std::string message) {
 }
 
 
-// Where the inputs a request reads by name stand in the input table, and how each field's
-// text is read: looked up once, since a batch reads them for every row.
-enum class text_kind : unsigned char { plain, date, rate };
-struct input_places {
-    std::ptrdiff_t deal, issue, settlement, next, last, maturity, price, yield, discount_rate,
-        rate, dated;
-    const input_column* steps;
-    text_kind kind[input_count];
-    std::vector<std::ptrdiff_t> fields;   // the form's fields
-    input_places() {
-        auto index = [](const char* option) { return input_by_option(option) - inputs.data(); };
-        deal = index("deal");
-        issue = index("issue");
-        settlement = index("settlement");
-        next = index("next-coupon");
-        last = index("final-coupon");
-        maturity = index("maturity");
-        price = index("price");
-        yield = index("yield");
-        discount_rate = index("discount-rate");
-        rate = index("rate");
-        dated = index("dated-date");
-        steps = input_by_option("step");
-        for (std::size_t i = 0; i < input_count; ++i)
-            if (inputs[i].kind == input_kind::field) fields.push_back(static_cast<std::ptrdiff_t>(i));
-        for (std::size_t i = 0; i < input_count; ++i)
-            kind[i] = std::strcmp(inputs[i].unit, "MM/DD/YYYY") == 0 ? text_kind::date
-                      : std::strcmp(inputs[i].unit, "percent") == 0  ? text_kind::rate
-                                                                     : text_kind::plain;
-    }
-};
-
-const input_places& places() {
-    static const input_places table;
-    return table;
-}
+const input_places& places() { return input_positions(); }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -129,10 +94,10 @@ std::string_view form_rate(std::string_view text) {
 
 // The text a field of the form is given: a date in ISO 8601 as MM/DD/YYYY, a rate without
 // its `%` sign, anything else as typed.
-std::string_view normal_text(std::string_view text, text_kind kind, date_buffer& buffer) {
+std::string_view normal_text(std::string_view text, input_text kind, date_buffer& buffer) {
     switch (kind) {
-    case text_kind::date: return form_date(text, buffer);
-    case text_kind::rate: return form_rate(text);
+    case input_text::date: return form_date(text, buffer);
+    case input_text::rate: return form_rate(text);
     default: return text;
     }
 }
@@ -343,7 +308,7 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
             return usage("--" + std::string(field->option) + " and --" + name +
                          " name the same field: give one of them");
         const std::ptrdiff_t i = index_of(field);
-        const std::string_view typed = normal_text(value, p.kind[i], dates[i]);
+        const std::string_view typed = normal_text(value, p.text[i], dates[i]);
         if (static_cast<int>(typed.size()) > option->limit)
             return usage("--" + name + " holds at most " + std::to_string(option->limit) +
                          " characters");
@@ -370,7 +335,7 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
     auto add_missing = [&](const std::string& name) {
         missing += (missing.empty() ? "--" : ", --") + name;
     };
-    for (const std::ptrdiff_t i : p.fields) {
+    for (const std::ptrdiff_t i : p.form_fields()) {
         const input_column& input = inputs[i];
         if (input.id == id_target_price || input.id == id_target_yield ||
             input.id == id_discount_rate || input.id == id_deal)   // the deal: see above
@@ -406,7 +371,7 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
     }
     if (!missing.empty()) return usage("missing " + missing + " for " + std::string(s.security_name));
 
-    for (const std::ptrdiff_t i : p.fields)
+    for (const std::ptrdiff_t i : p.form_fields())
         if (given[i] || derived[i] || !text[i].empty()) form.set_text(inputs[i].id, text[i]);
 
     const input_column& steps = *p.steps;

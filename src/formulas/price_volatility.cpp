@@ -60,6 +60,14 @@ void yield_and_yield_values(calc_state& s, price_memo& memo) {
 namespace {
 
 // Moment sums Sm[m] = sum over k = 1 .. N of (k - f)^m / (1 + i)^(k - f), m = 0 .. 4.
+// With v = 1/(1 + i), multiplying by (1 + i) moves every discount one period earlier:
+//   (1 + i) Sm[m] = sum over k = 0 .. N-1 of (k + 1 - f)^m v^(k - f)
+//                 = (1 - f)^m (1 + i)^f - (N + 1 - f)^m v^(N - f)
+//                   + sum over k = 1 .. N of (k + 1 - f)^m v^(k - f),
+// and by the binomial expansion of (k + 1 - f)^m the last sum is Sm[m] + sum over t < m of
+// C(m, t) Sm[t]. So, the recurrence below:
+//   i Sm[m] = (1 - f)^m (1 + i)^f + sum over t < m of C(m, t) Sm[t] - (N + 1 - f)^m v^(N - f),
+// starting from the annuity Sm[0] = (1 + i)^f (1 - v^N) / i.
 // The recurrence divides by i at every order and so loses about log10(1 / (|i| N)) digits
 // per order when |i| N is small; there the sums are taken term by term, which at i = 0 is
 // their limit (plain powers of the payment times).

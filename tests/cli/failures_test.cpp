@@ -40,7 +40,9 @@ std::size_t count_lines(const std::string& text) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;   // the sanitizer needs far more address space than a limit leaves
+// The sanitizer needs what some limits take away: far more address space, and a thread of
+// its own at the exit.
+constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
@@ -234,7 +236,7 @@ TEST_F(Failures, EachCaseEndsAsItShould) {
          [&](const ran& r) { EXPECT_TRUE(r.out == expected); }},
         {"no worker where no more processes are allowed",
          {{"--batch", file, "--jobs", "8"}, "-u 1", true}, 0, "",
-         [&](const ran& r) { EXPECT_TRUE(r.out == expected); }},
+         [&](const ran& r) { EXPECT_TRUE(r.out == expected); }, true},
         // Read whole, the row would take some 100 MB of heap.
         {"a row of twenty million cells is refused in bounded memory",
          {{"--batch", (dir / "wide.csv").string(), "--jobs", "2"}, "-d 60000"}, 2,
