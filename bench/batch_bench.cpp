@@ -28,9 +28,14 @@ struct example {
     std::size_t rows = 0;
 };
 
+// The sample portfolio of the repository: passed-through columns, face amounts, derived
+// coupon dates.
+const std::filesystem::path portfolio_file =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "portfolio.csv";
+
 // The example file, its rows repeated `copies` times under one header.
-example load(int copies) {
-    std::ifstream in(example_file, std::ios::binary);
+example load(int copies, const std::filesystem::path& file = example_file) {
+    std::ifstream in(file, std::ios::binary);
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string text = whole.str();
@@ -78,6 +83,31 @@ void batch(benchmark::State& state, int copies, unsigned jobs) {
     benchmark::DoNotOptimize(written);
 }
 
+// The sample portfolio repeated, with its positions and the summary line: what the columns
+// beyond the calculation's cost.
+void portfolio(benchmark::State& state) {
+    const example e = load(100, portfolio_file);
+    if (e.rows == 0) {
+        state.SkipWithError("the sample portfolio is missing");
+        return;
+    }
+    std::size_t written = 0, at = 0;
+    batch_options options;
+    options.summary = true;
+    for (auto _ : state) {
+        const batch_outcome outcome = calculate_batch(
+            memory_source(e.text, at),
+            [&](const char*, std::size_t size) {
+                written += size;
+                return true;
+            },
+            options);
+        if (outcome.status != batch_all_calculated) state.SkipWithError("a row did not calculate");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * e.rows));
+    benchmark::DoNotOptimize(written);
+}
+
 // The CSV reader alone, the part of the batch that runs on one thread whatever the jobs.
 void csv_read(benchmark::State& state) {
     const example e = load(10);
@@ -100,6 +130,8 @@ const int registered = [] {
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("batch/regular-bonds/x50/jobs:" + std::to_string(all)).c_str(),
                                  batch, 50, all)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("batch/portfolio/x100/jobs:1", portfolio)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("batch/csv-read", csv_read)->Unit(benchmark::kMillisecond);
     return 0;
