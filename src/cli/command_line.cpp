@@ -169,11 +169,15 @@ std::string bash_completion(const CLI::App& app) {
                 for (const choice_value& v : input.values) script += ' ' + words(v.text);
             }
             script += ");;\n";
-        } else if (input.kind != input_kind::security) {
+        } else if (input.kind != input_kind::security && input.kind != input_kind::position) {
             script += "        --" + std::string(input.option) + ") return;;\n";
         }
     }
-    script += "        --jobs) return;;\n"
+    script += "        --format) candidates=('csv' 'jsonl');;\n"
+              "        --fields) candidates=(";
+    for (int i = 0; i < security_count; ++i) script += ' ' + words(menu_items[i]);
+    script += ");;\n"
+              "        --jobs) return;;\n"
               "        *)\n"
               "            if [[ $cur == -* ]]; then\n"
               "                COMPREPLY=($(compgen -W '" + options + "' -- \"$cur\"))\n"
