@@ -15,7 +15,7 @@ using nlohmann::json;
 std::string date_text(const date_st& d, bool iso) {
     if (d.month == 0 && d.day == 0 && d.year == 0) return {};
     if (iso) {
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
         return text;
     }
