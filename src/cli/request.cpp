@@ -102,12 +102,11 @@ std::string_view normal_text(std::string_view text, input_text kind, date_buffer
     }
 }
 
-// enter_date of a text that need not end in a NUL; nonzero for one too long for a date.
+// enter_date of a text that need not end in a NUL (the form's fields hold ten characters).
 int enter_date_text(std::string_view text, date_st& date) {
     char buffer[16];
-    if (text.size() >= sizeof buffer) return 1;
-    text.copy(buffer, text.size());
-    buffer[text.size()] = '\0';
+    const std::size_t size = text.copy(buffer, sizeof buffer - 1);
+    buffer[size] = '\0';
     return enter_date(buffer, date);
 }
 
@@ -176,20 +175,32 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     derived[next] = need_next;
     derived[last] = need_last;
     if ((!need_issue && !need_next && !need_last) || text[maturity].empty()) return {};
+    // A date the others are derived from that the form would refuse is refused here, as the
+    // form refuses it (the form checks the derived dates before it).
+    auto refused = [](int code, int field) {
+        calc_outcome outcome = date_error(field, code > 0 && code < error_count ? error_message[code] : "");
+        outcome.code = code;
+        return outcome;
+    };
     date_st end{}, settle{};
-    if (enter_date_text(text[maturity], end) != 0) return {};
+    if (const int code = enter_date_text(text[maturity], end); code != 0) return refused(code, id_maturity);
     if (need_last) {
         text[last] = text[maturity];
-    } else if (enter_date_text(text[last], end) != 0) {
-        return {};
+    } else if (const int code = enter_date_text(text[last], end); code != 0) {
+        return refused(code, id_final_coupon);
     }
     if (!need_issue && !need_next) return {};
-    if (text[settlement].empty() || enter_date_text(text[settlement], settle) != 0) return {};
+    if (text[settlement].empty()) return {};
+    if (const int code = enter_date_text(text[settlement], settle); code != 0)
+        return refused(code, id_settlement);
     s.M = checked_value(form, choice_groups[choice_coupons]);
     s.eom_rule = checked_value(form, choice_groups[choice_eom]);
     if (s.M <= 0 || 12 % s.M != 0) return {};
     const int periods = count_coupon_periods(s, settle, end, 1);
-    if (periods <= 0) return {};
+    if (periods <= 0)
+        return date_error(id_settlement, "settlement " + std::string(text[settlement]) +
+                                             " is not before the final coupon date " +
+                                             date_text(end) + ": no coupon date to derive");
     const date_st previous = coupon_date_before(s, end, periods);
     const date_st following = coupon_date_before(s, end, periods - 1);
     const std::string schedule = " of the coupon schedule ending " + date_text(end);
@@ -206,9 +217,11 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     if (need_next) text[next] = made[0] = date_text(following);
     if (need_issue) {
         date_st first{};
-        const bool odd = given[dated] && !text[dated].empty() &&
-                         enter_date_text(text[dated], first) == 0 &&
-                         first.julian > previous.julian;
+        if (given[dated] && !text[dated].empty()) {
+            if (const int code = enter_date_text(text[dated], first); code != 0)
+                return usage("--dated-date: " + refused(code, 0).message);
+        }
+        const bool odd = given[dated] && !text[dated].empty() && first.julian > previous.julian;
         text[issue] = odd ? text[dated] : std::string_view(made[1] = date_text(previous));
     }
     return {};
