@@ -21,14 +21,14 @@ namespace {
 // the field, or five wide where the format gives no width.
 std::string no_figure(int width) { return std::string(width > 0 ? width : 5, '*'); }
 
-// Formats one conversion `spec` ("%12.8f") of `args` into `out`.
-void format_one(std::string& out, const std::string& spec, char conversion, int width,
+// Formats one conversion `directive` ("%12.8f") of `args` into `out`.
+void format_one(std::string& out, const std::string& directive, char conversion, int width,
                 bool is_long, va_list& args) {
     char text[128];
     switch (conversion) {
     case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
         const double value = va_arg(args, double);
-        const int length = std::snprintf(text, sizeof text, spec.c_str(), value);
+        const int length = std::snprintf(text, sizeof text, directive.c_str(), value);
         if (!std::isfinite(value) || length < 0 || length >= static_cast<int>(sizeof text) ||
             (width > 0 && length > width))
             out += no_figure(width);
@@ -36,13 +36,13 @@ void format_one(std::string& out, const std::string& spec, char conversion, int 
             out += text;
         return;
     }
-    case 's': std::snprintf(text, sizeof text, spec.c_str(), va_arg(args, const char*)); break;
-    case 'c': std::snprintf(text, sizeof text, spec.c_str(), va_arg(args, int)); break;
+    case 's': std::snprintf(text, sizeof text, directive.c_str(), va_arg(args, const char*)); break;
+    case 'c': std::snprintf(text, sizeof text, directive.c_str(), va_arg(args, int)); break;
     default:   // the integer conversions
         if (is_long)
-            std::snprintf(text, sizeof text, spec.c_str(), va_arg(args, long));
+            std::snprintf(text, sizeof text, directive.c_str(), va_arg(args, long));
         else
-            std::snprintf(text, sizeof text, spec.c_str(), va_arg(args, int));
+            std::snprintf(text, sizeof text, directive.c_str(), va_arg(args, int));
         break;
     }
     out += text;
