@@ -116,7 +116,7 @@ std::string_view trimmed_cell(std::string_view text) {
 class security_names {
 public:
     // The security text as run_request is given it: for a known security its number
-    // (written to `number`), else the text itself.
+    // (written to `number_text`), else the text itself.
     std::string_view lookup(std::string_view text, char (&number_text)[4]) {
         const auto it = std::find_if(seen_.begin(), seen_.end(),
                                      [&](const auto& entry) { return entry.first == text; });
