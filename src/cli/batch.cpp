@@ -13,7 +13,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "calvorin.h"
@@ -113,8 +115,9 @@ std::string_view trimmed_cell(std::string_view text) {
 // reading a row. Each worker owns one.
 class security_names {
 public:
-    // The security text as run_request is given it: for a known security its number.
-    std::string lookup(std::string_view text) {
+    // The security text as run_request is given it: for a known security its number
+    // (written to `number_text`), else the text itself.
+    std::string_view lookup(std::string_view text, char (&number_text)[4]) {
         const auto it = std::find_if(seen_.begin(), seen_.end(),
                                      [&](const auto& entry) { return entry.first == text; });
         int number;
@@ -122,10 +125,12 @@ public:
             number = it->second;
         } else {
             number = find_security(std::string(text));
-            if (number < 0) return std::string(text);
+            if (number < 0) return text;
             if (seen_.size() < 64) seen_.emplace_back(text, number);
         }
-        return std::to_string(number);
+        return {number_text, static_cast<std::size_t>(
+                                 std::to_chars(number_text, number_text + sizeof number_text, number).ptr -
+                                 number_text)};
     }
 
 private:
@@ -134,9 +139,13 @@ private:
 
 // An empty cell is an empty field (a cell past the row's end too), the preselected choice,
 // no steps; a column the header does not have is a field not given.
-calc_request row_request(const csv_block& block, std::size_t record, const column_layout& layout,
-                         security_names& names) {
-    calc_request request;
+template <typename Request>
+void fill_request(const csv_block& block, std::size_t record, const column_layout& layout,
+                  security_names& names, Request& request) {
+    if constexpr (std::is_same_v<Request, calc_request>)
+        request = {};
+    else
+        request.clear();   // keeping the room of its steps
     const std::size_t count = block.field_count(record);
     for (const std::size_t i : layout.by_option) {
         const input_column* column = layout[i];
@@ -146,15 +155,28 @@ calc_request row_request(const csv_block& block, std::size_t record, const colum
         case input_kind::field:
         case input_kind::field_alias:
         case input_kind::dated:
-            request.fields.emplace_hint(request.fields.end(), column->option, text);
+            if constexpr (std::is_same_v<Request, calc_request>)
+                request.fields.emplace_hint(request.fields.end(), column->option, text);
+            else
+                request.fields.push_back({column->option, text});
             continue;
         default: break;
         }
         if (text.empty()) continue;
         switch (column->kind) {
-        case input_kind::security: request.security = names.lookup(text); break;
+        case input_kind::security:
+            if constexpr (std::is_same_v<Request, calc_request>) {
+                char number[4];
+                request.security = names.lookup(text, number);
+            } else {
+                request.security = names.lookup(text, request.number);
+            }
+            break;
         case input_kind::choice:
-            request.choices.emplace_hint(request.choices.end(), column->option, text);
+            if constexpr (std::is_same_v<Request, calc_request>)
+                request.choices.emplace_hint(request.choices.end(), column->option, text);
+            else
+                request.choices.push_back({column->option, text});
             break;
         case input_kind::position: request.face = text; break;
         case input_kind::steps:
@@ -168,7 +190,6 @@ calc_request row_request(const csv_block& block, std::size_t record, const colum
         default: break;
         }
     }
-    return request;
 }
 
 // The message of a row that did not calculate, as the single mode prints it.
@@ -264,10 +285,11 @@ bool read_face(std::string_view text, double& face) {
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(face);
 }
 
-calc_outcome run_row(const calc_request& request, calc_state& s) {
+template <typename... Space>
+calc_outcome run_row(calc_state& s, const auto& request, Space&... space) {
     calc_outcome outcome;
     try {
-        outcome = run_request(request, s);
+        outcome = run_request(request, s, space...);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {   // the engine's own failures end in run_request
@@ -279,15 +301,15 @@ calc_outcome run_row(const calc_request& request, calc_state& s) {
 
 // One row's result line as the layout has it: CSV or a JSON object; false when it did not
 // calculate. The row's position is added to `totals`.
-bool append_row(std::string& out, std::uint64_t row, const calc_request& request,
+// `s` holds the row's calculation, `outcome` its outcome.
+bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, const calc_state& s,
+                std::string_view request_security, std::string_view request_face,
                 const csv_block* block, std::size_t record, const column_layout& layout,
                 portfolio_totals& totals) {
-    calc_state s;
-    calc_outcome outcome = run_row(request, s);
     double face = 100;
-    if (outcome.kind == outcome_kind::ok && !request.face.empty() && !read_face(request.face, face)) {
+    if (outcome.kind == outcome_kind::ok && !request_face.empty() && !read_face(request_face, face)) {
         outcome.kind = outcome_kind::usage;
-        outcome.message = "face: not an amount '" + shown(request.face) + "'";
+        outcome.message = "face: not an amount '" + shown(request_face) + "'";
     }
     const bool ok = outcome.kind == outcome_kind::ok;
     position p{};
@@ -305,7 +327,7 @@ bool append_row(std::string& out, std::uint64_t row, const calc_request& request
                                                                   : std::string_view();
     };
     const std::string_view security =
-        s.security_name[0] ? std::string_view(s.security_name) : std::string_view(request.security);
+        s.security_name[0] ? std::string_view(s.security_name) : request_security;
 
     if (layout.jsonl) {
         nlohmann::json j = ok ? state_json(s, {layout.iso_dates, true}) : error_json(outcome);
@@ -498,7 +520,7 @@ public:
     }
     void wait() {
         if (threads_.empty()) {
-            if (current_) calculate(*current_, own_names_);
+            if (current_) calculate(*current_, *own_);
             current_ = nullptr;
             return;
         }
@@ -512,7 +534,7 @@ private:
         return nullptr;
     }
     void work() {
-        security_names names;
+        const std::unique_ptr<row_worker> worker = std::make_unique<row_worker>();
         unsigned seen = 0;
         for (;;) {
             window* w;
@@ -523,23 +545,37 @@ private:
                 seen = generation_;
                 w = current_;
             }
-            calculate(*w, names);
+            calculate(*w, *worker);
             std::lock_guard lock(mutex_);
             if (--busy_ == 0) done_.notify_one();
         }
     }
 
-    void calculate(window& w, security_names& names) {
+    // What a worker keeps from row to row: its request, forms and calculation state.
+    struct row_worker {
+        security_names names;
+        row_request request;
+        request_workspace space;
+        calc_state state;
+    };
+
+    void calculate(window& w, row_worker& worker) {
         try {
             for (std::size_t run; (run = next_run_.fetch_add(1)) < w.runs();) {
                 std::string& out = w.lines[run];
                 out.clear();
                 const std::size_t last = std::min(w.block.records(), (run + 1) * run_rows);
                 portfolio_totals totals;
-                for (std::size_t r = run * run_rows; r < last; ++r)
-                    if (!append_row(out, w.first_row + r, row_request(w.block, r, layout_, names),
+                for (std::size_t r = run * run_rows; r < last; ++r) {
+                    row_request& request = worker.request;
+                    fill_request(w.block, r, layout_, worker.names, request);
+                    calc_state& s = worker.state;
+                    s = calc_state{};
+                    calc_outcome outcome = run_row(s, request, worker.space);
+                    if (!append_row(out, w.first_row + r, outcome, s, request.security, request.face,
                                     &w.block, r, layout_, totals))
                         ++w.failed[run];
+                }
                 if (layout_.summary) w.totals[run] = totals;
             }
         } catch (const std::bad_alloc&) {
@@ -556,7 +592,7 @@ private:
     bool stopping_ = false;
     std::atomic<bool> out_of_memory_{false};
     std::atomic<std::size_t> next_run_{0};
-    security_names own_names_;
+    std::unique_ptr<row_worker> own_ = std::make_unique<row_worker>();
 };
 
 batch_outcome stopped(batch_outcome outcome, batch_stop stop, std::string message = {}) {
@@ -699,7 +735,10 @@ bool append_result_line(std::string& out, std::uint64_t row, const calc_request&
     column_layout layout;
     layout.convention = convention_column;
     portfolio_totals totals;
-    return append_row(out, row, request, nullptr, 0, layout, totals);
+    calc_state s;
+    calc_outcome outcome = run_row(s, request);
+    return append_row(out, row, outcome, s, request.security, request.face, nullptr, 0, layout,
+                      totals);
 }
 
 batch_outcome calculate_batch(const byte_source& in, const byte_sink& out,
@@ -744,6 +783,6 @@ bool batch_row_request(const std::vector<std::string>& names,
     column_layout layout;
     if (!read_header(record(names), layout, message)) return false;
     security_names known;
-    request = row_request(record(cells), 0, layout, known);
+    fill_request(record(cells), 0, layout, known, request);
     return true;
 }

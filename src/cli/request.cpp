@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -203,16 +204,16 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
                                              date_text(end) + ": no coupon date to derive");
     const date_st previous = coupon_date_before(s, end, periods);
     const date_st following = coupon_date_before(s, end, periods - 1);
-    const std::string schedule = " of the coupon schedule ending " + date_text(end);
+    auto schedule = [&] { return " of the coupon schedule ending " + date_text(end); };
     date_st typed{};
     if (!need_next && enter_date_text(text[next], typed) == 0 && typed.julian != following.julian)
         return date_error(id_next_coupon, "--next-coupon " + std::string(text[next]) +
                                               " is not the next coupon date after settlement" +
-                                              schedule + " (" + date_text(following) + ")");
+                                              schedule() + " (" + date_text(following) + ")");
     if (!need_issue && enter_date_text(text[issue], typed) == 0 &&
         typed.julian < previous.julian)
         return date_error(id_issue, "--issue " + std::string(text[issue]) + " is before the previous coupon date" +
-                                        schedule + " (" + date_text(previous) +
+                                        schedule() + " (" + date_text(previous) +
                                         "); give --next-coupon too for an odd long first coupon");
     if (need_next) text[next] = made[0] = date_text(following);
     if (need_issue) {
@@ -229,8 +230,28 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 }  // namespace
 
 namespace {
-calc_outcome run_validated(const calc_request& request, calc_state& s, std::string& warning);
+template <typename Request>
+calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
+                           request_workspace* space);
+
+// The text of a choice of the request, or null.
+const std::string* find_choice(const calc_request& request, const char* name) {
+    const auto it = request.choices.find(name);
+    return it != request.choices.end() ? &it->second : nullptr;
+}
+const std::string_view* find_choice(const row_request& request, std::string_view name) {
+    for (const text_pair& choice : request.choices)
+        if (choice.name == name) return &choice.value;
+    return nullptr;
+}
 }  // namespace
+
+table_form& request_workspace::fresh_form(calc_state& s) {
+    std::unique_ptr<table_form>& fresh = fresh_[s.security_number];
+    if (!fresh) fresh = std::make_unique<table_form>(s);
+    form_.reset(*fresh);
+    return form_;
+}
 
 int calc_outcome::exit_status() const {
     switch (kind) {
@@ -266,10 +287,13 @@ int find_security(const std::string& text) {
 
 namespace {
 
-// validate_request, the warnings of its inputs added to `warning`.
-calc_outcome validate(const calc_request& request, calc_state& s, std::string& warning) {
+// validate_request, the warnings of its inputs added to `warning`; with `space`, the form
+// is the worker's.
+template <typename Request>
+calc_outcome validate(const Request& request, calc_state& s, std::string& warning,
+                      request_workspace* space) {
     if (request.security.empty()) return usage("a security is required (see --list)");
-    const int number = find_security(request.security);
+    const int number = find_security(std::string(request.security));
     if (number < 0) return usage("unknown security: " + shown(request.security));
 
     // As the menu command does: the number, the name and the class.
@@ -278,7 +302,8 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
     s.security_type = security_control(s, col_class);
 
     // A fresh form of the security: what the catalogue shows and preselects.
-    table_form form(s);
+    std::optional<table_form> own;
+    table_form& form = space ? space->fresh_form(s) : own.emplace(s);
 
     for (const auto& [name, value] : request.choices) {
         const input_column* option = input_by_option(name);
@@ -288,10 +313,10 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
         if (option->group == nullptr || option->group == &choice_groups[choice_solve_for])
             continue;
         if (!form.is_shown(option->id))
-            return usage("--" + name + " is not an input of " + std::string(s.security_name));
+            return usage("--" + std::string(name) + " is not an input of " + std::string(s.security_name));
         const choice_button* chosen = find_choice_value(*option->group, value);
         if (chosen == nullptr)
-            return usage("--" + name + ": invalid value '" + shown(value) + "'");
+            return usage("--" + std::string(name) + ": invalid value '" + shown(value) + "'");
         form.check(chosen->id);
     }
 
@@ -314,16 +339,16 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
         const bool empty = value.empty();
         if (empty && (field->kind != input_kind::field || !form.is_shown(field->id))) continue;
         if (field->kind == input_kind::field && !form.is_shown(field->id))
-            return usage("--" + name + " is not a field of " + std::string(s.security_name));
+            return usage("--" + std::string(name) + " is not a field of " + std::string(s.security_name));
         if (field->kind == input_kind::dated && !form.is_shown(id_next_coupon))
-            return usage("--" + name + " is not an input of " + std::string(s.security_name));
+            return usage("--" + std::string(name) + " is not an input of " + std::string(s.security_name));
         if (given[index_of(field)] && !text[index_of(field)].empty() && !empty)
-            return usage("--" + std::string(field->option) + " and --" + name +
+            return usage("--" + std::string(field->option) + " and --" + std::string(name) +
                          " name the same field: give one of them");
         const std::ptrdiff_t i = index_of(field);
         const std::string_view typed = normal_text(value, p.text[i], dates[i]);
         if (static_cast<int>(typed.size()) > option->limit)
-            return usage("--" + name + " holds at most " + std::to_string(option->limit) +
+            return usage("--" + std::string(name) + " holds at most " + std::to_string(option->limit) +
                          " characters");
         if (given[index_of(field)] && empty) continue;   // the other name's text stands
         if (i == p.rate || i == p.yield || i == p.discount_rate) add_warning(warning, field->option, value);
@@ -360,11 +385,10 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
     const bool has_price = !text[p.price].empty();
     const bool has_yield = !text[p.yield].empty() || !text[p.discount_rate].empty();
     std::string solve_for;
-    if (auto it = request.choices.find("solve-for"); it != request.choices.end()) {
-        const choice_button* chosen =
-            find_choice_value(choice_groups[choice_solve_for], it->second);
+    if (const auto* choice = find_choice(request, "solve-for")) {
+        const choice_button* chosen = find_choice_value(choice_groups[choice_solve_for], *choice);
         if (chosen == nullptr)
-            return usage("--solve-for: invalid value '" + shown(it->second) + "'");
+            return usage("--solve-for: invalid value '" + shown(*choice) + "'");
         solve_for = chosen->name;
     }
     if (has_price && has_yield) return usage("give a target price or a target yield, not both");
@@ -390,7 +414,7 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
     const input_column& steps = *p.steps;
     if (!request.steps.empty() && !form.is_shown(steps.id))
         return usage("--step is not an input of " + std::string(s.security_name));
-    for (const std::string& step : request.steps) {
+    for (const auto& step : request.steps) {
         const auto at = step.find('@');
         if (at == std::string::npos) return usage("--step takes RATE@DATE: " + shown(step));
         date_buffer buffer;
@@ -429,7 +453,7 @@ calc_outcome validate(const calc_request& request, calc_state& s, std::string& w
 
 calc_outcome validate_request(const calc_request& request, calc_state& s) {
     std::string warning;
-    calc_outcome outcome = validate(request, s, warning);
+    calc_outcome outcome = validate(request, s, warning, nullptr);
     outcome.warning = std::move(warning);
     return outcome;
 }
@@ -449,21 +473,30 @@ const char* convention_name(int convention) {
 
 calc_outcome run_request(const calc_request& request, calc_state& s) {
     std::string warning;
-    calc_outcome outcome = run_validated(request, s, warning);
+    calc_outcome outcome = run_validated(request, s, warning, nullptr);
+    outcome.warning = std::move(warning);
+    return outcome;
+}
+
+calc_outcome run_request(const row_request& request, calc_state& s, request_workspace& space) {
+    std::string warning;
+    calc_outcome outcome = run_validated(request, s, warning, &space);
     outcome.warning = std::move(warning);
     return outcome;
 }
 
 namespace {
 
-calc_outcome run_validated(const calc_request& request, calc_state& s, std::string& warning) {
+template <typename Request>
+calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
+                           request_workspace* space) {
     int convention = convention_street;
-    if (auto it = request.choices.find("convention"); it != request.choices.end()) {
-        convention = find_convention(it->second);
+    if (const auto* choice = find_choice(request, "convention")) {
+        convention = find_convention(*choice);
         if (convention < 0)
-            return usage("--convention: invalid value '" + shown(it->second) + "'");
+            return usage("--convention: invalid value '" + shown(*choice) + "'");
     }
-    calc_outcome outcome = validate(request, s, warning);
+    calc_outcome outcome = validate(request, s, warning, space);
     if (outcome.kind != outcome_kind::ok) return outcome;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;

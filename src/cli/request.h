@@ -3,11 +3,15 @@
 // input dialog.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calvorin.h"
+#include "cli/inputs.h"
+#include "core/catalogue.h"
+#include "input/table_form.h"
 
 // The texts a user would type, by option name ("deal", "settlement", "price", ...), and
 // the choices by option name ("solve-for", "basis", ...). A field given with an empty text
@@ -20,6 +24,48 @@ struct calc_request {
     std::map<std::string, std::string> choices;
     std::vector<std::string> steps;   // "RATE@DATE" each
     std::string face;                 // the batch's par amount held; empty for 100
+};
+
+// A batch row's request: the same as calc_request, its texts views into the row, in slots
+// of fixed room, so that a row costs no allocation. The fields and the choices in the order
+// of their option names, as calc_request's maps keep them.
+struct text_pair {
+    std::string_view name, value;
+};
+template <std::size_t N>
+struct text_pairs {
+    text_pair items[N];
+    std::size_t size = 0;
+    const text_pair* begin() const { return items; }
+    const text_pair* end() const { return items + size; }
+    void clear() { size = 0; }
+    void push_back(text_pair pair) { items[size++] = pair; }
+};
+struct row_request {
+    std::string_view security;
+    text_pairs<input_count> fields;   // a row names each input once at most
+    text_pairs<input_count> choices;
+    std::vector<std::string_view> steps;   // its room kept from row to row
+    std::string_view face;
+    char number[4] = {};   // the security's number, when `security` is given as one
+    void clear() {
+        security = face = {};
+        fields.clear();
+        choices.clear();
+        steps.clear();
+    }
+};
+
+// What a batch worker keeps from row to row: the fresh form of each security it has met,
+// built once, and the form a row fills, reset in place.
+class request_workspace {
+public:
+    // The form of the state's security as table_form(s) sets it up, in `form`.
+    table_form& fresh_form(calc_state& s);
+
+private:
+    std::unique_ptr<table_form> fresh_[security_count];
+    table_form form_;
 };
 
 enum class outcome_kind { ok, usage, input, fatal };
@@ -51,3 +97,5 @@ calc_outcome validate_request(const calc_request& request, calc_state& s);
 // Fills the form, validates it and calculates into `s` (a fresh state is expected); the
 // outcome carries the inputs' warnings.
 calc_outcome run_request(const calc_request& request, calc_state& s);
+// The same for a batch row, with the worker's forms.
+calc_outcome run_request(const row_request& request, calc_state& s, request_workspace& space);

@@ -22,6 +22,17 @@ table_form::table_form(calc_state& s) : table_form() {
         if (const int id = preset_button(s, g)) checked_[id] = true;
 }
 
+void table_form::reset(const table_form& fresh) {
+    hidden_ = fresh.hidden_;
+    checked_ = fresh.checked_;
+    for (content& c : contents_) {
+        c.text.clear();
+        c.entries.clear();
+    }
+    focus_ = fresh.focus_;
+    focus_count_ = fresh.focus_count_;
+}
+
 bool table_form::is_shown(int id) const { return !in_range(id) || !hidden_[id]; }
 
 bool table_form::is_checked(int id) const { return in_range(id) && checked_[id]; }

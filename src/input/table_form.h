@@ -22,6 +22,9 @@ public:
     // catalogue shows, the buttons of its preselection checked, no text.
     explicit table_form(calc_state& s);
 
+    // Back to `fresh` (a form with no text or list), keeping the room of its texts and lists.
+    void reset(const table_form& fresh);
+
     bool is_shown(int id) const override;
     bool is_checked(int id) const override;
     std::string text(int id) const override;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "core/calendar.h"
@@ -82,12 +81,12 @@ double numeric_value(const char* text) {
 // Whether a discount security keeps a price above zero at its discount rate: the price the
 // calculation will give, from the same day counts.
 bool discount_leaves_a_price(const calc_state& s) {
-    auto bill = std::make_unique<calc_state>(s);
-    bill->formula = 2;
-    variable_B(*bill);
-    variable_DSM(*bill);
-    formula_2(*bill);
-    return bill->P > 0.0;
+    calc_state bill = s;
+    bill.formula = 2;
+    variable_B(bill);
+    variable_DSM(bill);
+    formula_2(bill);
+    return bill.P > 0.0;
 }
 
 // What the stages share: the state they fill, the form they read, and the first problem.

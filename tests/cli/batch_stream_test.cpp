@@ -1,6 +1,9 @@
 // The batch over in-memory files: hostile files, row errors, exit statuses, any jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -334,6 +337,98 @@ TEST(Batch, OutputIsTheSameForEveryNumberOfJobsAndWindow) {
             }
         }
     }
+}
+
+// A worker reuses its request, its forms and its calculation state from row to row: each
+// row's line is still the one it gets alone, through a fresh request, form and state, after
+// any row of any security, good or bad, with steps and choices or without.
+TEST(Batch, EachRowIsCalculatedAsIfAlone) {
+    const std::vector<std::string> names = {
+        "security", "deal",     "issue", "settlement",    "next_coupon", "final_coupon",
+        "maturity", "redemption", "price", "yield",       "discount_rate", "rate",
+        "steps",    "solve_for", "basis", "coupons",      "eom",         "convention",
+        "decimals", "price_format"};
+    std::vector<std::vector<std::string>> rows;
+    // The sample portfolio's securities, by its column names.
+    {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                         "examples" / "portfolio.csv");
+        std::vector<std::string> file_names;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> cells(1);
+            for (const char c : line) {
+                if (c == ',') cells.emplace_back();
+                else cells.back().push_back(c);
+            }
+            if (file_names.empty()) {
+                file_names = cells;
+                continue;
+            }
+            std::vector<std::string> row(names.size());
+            for (std::size_t i = 0; i < file_names.size() && i < cells.size(); ++i)
+                if (const auto it = std::find(names.begin(), names.end(), file_names[i]);
+                    it != names.end())
+                    row[it - names.begin()] = cells[i];
+            rows.push_back(row);
+        }
+        ASSERT_GT(rows.size(), 10u);
+    }
+    // Choices, conventions and rows that do not calculate, at each stage of the validation.
+    const std::vector<std::vector<std::string>> more = {
+        {"Agency Coupon", "6/11/2025", "4/22/2025", "6/11/2025", "10/22/2025", "10/22/2052",
+         "10/22/2052", "100", "", "7.70434", "", "9.125", "", "", "30/360", "2"},
+        {"Agency Coupon", "", "", "6/11/2025", "", "", "10/22/2052", "100", "101.5", "", "", "9.125",
+         "", "yield", "actual/actual", "4", "", "", "4", "32nds"},
+        {"Treasury Bond", "", "", "1/5/2027", "", "", "11/15/2036", "100", "", "4.25", "", "4.5", "",
+         "", "", "", "", "treasury-auction"},
+        {"Treasury Bond", "", "", "1/5/2027", "", "", "11/15/2036", "100", "", "4.25", "", "4.5"},
+        {"Treasury Bill", "", "", "1/1/2001", "", "", "4/2/2001", "100", "", "", "5"},
+        {"Treasury Bill", "", "", "1/1/2001", "", "", "4/2/2001", "100", "99", "", "5"},
+        {"Treasury Bill", "", "", "1/1/2001", "", "", "13/2/2001", "100", "", "", "5"},
+        {"Treasury Bill", "", "", "1/1/2001", "", "", "4/2/2001", "100", "", "", "5", "", "",
+         "", "bogus"},
+        {"Treasury Bill", "", "", "1/1/2001", "", "", "4/2/2001", "100", "", "", "5", "", "",
+         "", "", "", "", "sideways"},
+        {"No Such Security", "", "", "1/1/2001"},
+        {"Agency Stepped", "", "", "12/22/2026", "", "", "6/15/2032", "100", "", "4.75", "", "4",
+         "5@6/15/2028;6"},
+        {"Agency Stepped", "", "", "12/22/2026", "", "", "6/15/2032", "100", "", "4.75", "", "4",
+         "5@6/15/2028;4@6/15/2027"},
+        {"Agency Coupon", "", "", "6/11/2025", "", "", "10/22/2052", "100", "", "", "", "9.125"},
+        {"Agency Coupon", "", "", "6/11/2053", "", "", "10/22/2052", "100", "", "7", "", "9.125"},
+        {"Agency Coupon", "", "", "6/11/2025", "1/1/2026", "", "10/22/2052", "100", "", "7", "",
+         "9.125"},
+        {"Certificate of Deposit", "1/1/2001", "1/1/2001", "1/31/2001", "", "", "6/30/2001", "",
+         "", "5.5", "", "6"},
+    };
+    for (std::vector<std::string> row : more) {
+        row.resize(names.size());
+        rows.push_back(row);
+    }
+
+    std::mt19937 random(12);
+    std::vector<std::size_t> order;
+    for (int i = 0; i < 600; ++i) order.push_back(random() % rows.size());
+    std::string input, expected = batch_result_header(true);
+    for (const std::string& name : names) input += name + (&name == &names.back() ? "\n" : ",");
+    std::uint64_t number = 0;
+    for (const std::size_t r : order) {
+        for (std::size_t i = 0; i < names.size(); ++i) input += rows[r][i] + (i + 1 < names.size() ? "," : "\n");
+        calc_request request;
+        std::string message;
+        ASSERT_TRUE(batch_row_request(names, rows[r], request, message)) << message;
+        append_result_line(expected, ++number, request, true);
+    }
+    ASSERT_NE(expected.find("Error"), std::string::npos);
+    for (const unsigned jobs : {1u, 3u})
+        for (const std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+            const batch_result r = run(input, jobs, {window, 1 << 20});
+            EXPECT_EQ(r.status, batch_some_failed);
+            const std::vector<std::string> got = lines(r.output), want = lines(expected);
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << jobs << " jobs, window " << window << ", line " << i;
+        }
 }
 
 TEST(Batch, AFailingSinkOrSourceStopsTheBatch) {
