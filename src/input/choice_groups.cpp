@@ -45,6 +45,8 @@ constexpr choice_button coupons_buttons[] = {
     {id_coupons_4, "4", "4", 4},   {id_coupons_6, "6", "6", 6},   {id_coupons_12, "12", "12", 12},
 };
 
+}  // namespace
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -53,8 +55,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
-
-}  // namespace
 
 // ORDER CHOICE. A group is in the form when its `shown_by` control is shown: the box for
 // the solve-for, price-format and coupon groups, the first button for the others. Without a

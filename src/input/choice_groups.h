@@ -40,6 +40,9 @@ enum choice_index : int {
 };
 extern const choice_group choice_groups[choice_count];
 
+// Two names equal but for the case of their ASCII letters, as options and columns are matched.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
 // The group that holds button `id`, null for a control in no group.
 const choice_group* group_of_button(int id);
 // The group of a command-line option ("basis", "solve-for" …), null for none.

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/file_support.h"
+
 extern char** environ;
 
 namespace {
@@ -24,16 +26,8 @@ struct cli_result {
     std::string out, err;
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using file_support::slurp;
+using file_support::write_file;
 
 class BatchCommand : public ::testing::Test {
 protected:
