@@ -292,7 +292,7 @@ int finish(const std::string& text, int status, const standard_streams& streams)
     return status;
 }
 
-int run(int argc, char** argv, const standard_streams& streams, std::ostream& out) {
+int run_command_line(int argc, char** argv, const standard_streams& streams, std::ostream& out) {
     CLI::App app{"CALVORIN fixed income calculator, headless front end.\n"
                  "Calculates one security from the texts of its input fields, exactly as the "
                  "input dialog would.",
@@ -471,6 +471,6 @@ int run(int argc, char** argv, const standard_streams& streams, std::ostream& ou
 int run_command_line(int argc, char** argv) {
     const standard_streams streams = standard_streams::guard();
     std::ostringstream out;
-    const int status = run(argc, argv, streams, out);
+    const int status = run_command_line(argc, argv, streams, out);
     return finish(out.str(), status, streams);
 }
