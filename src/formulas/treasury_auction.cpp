@@ -107,15 +107,15 @@ void treasury_auction_measures(calc_state& s) {
     // S0 / q; its derivatives in g are -S1 / (u q) - f S0 / q^2 and
     // S2 / (u^2 q) + 2 f S1 / (u q^2) + 2 f^2 S0 / q^3.
     double S0 = 0.0, S1 = 0.0, S2 = 0.0;
-    auto add = [&](double amount, int j) {
+    auto add_payment = [&](double amount, int j) {
         const double value = amount * std::exp(-j * L);
         S0 += value;
         S1 += j * value;
         S2 += j * (j + 1.0) * value;
     };
-    add(a.first, a.j0);
-    for (int k = 1; k <= a.n; ++k) add(coupon(s), a.j0 + k);
-    add(s.RV, a.j0 + a.n);
+    add_payment(a.first, a.j0);
+    for (int k = 1; k <= a.n; ++k) add_payment(coupon(s), a.j0 + k);
+    add_payment(s.RV, a.j0 + a.n);
     const double u = 1.0 + g;
     const double q = 1.0 + a.f * g;
     const double full = S0 / q;
