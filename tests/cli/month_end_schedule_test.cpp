@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -328,6 +329,66 @@ TEST(MonthEndSchedules, QuasiCouponDatesLieOnTheSchedule) {
                 }
             }
         }
+    }
+}
+
+// The bond's own coupon dates through calvorin-cli --json: a coupon day of 30 whose first
+// coupon falls on a 30-day month's end, and maturities on 28 February of a leap year (an
+// ordinary day of February there). Prices written out as their formulas; they agree with an
+// independent bond library to 1e-12 (for the 30th with its end-of-month flag off).
+TEST(MonthEndSchedules, TheBondsOwnCouponDatesThroughTheCommandLine) {
+    struct row {
+        const char* label;
+        std::vector<std::string> args;
+        const char* previous;   // the quasi-coupon date before the period around settlement
+        const char* next;
+        int E, A;
+        double price;
+    };
+    // Quarterly 2.678 % at 10.934 %: an odd short first coupon of 67 of 90 days, then 35
+    // coupons; settlement one day before the first.
+    const double u = 1.0 + 0.10934 / 4, c = 2.678 / 4, f = 1.0 / 90;
+    double thirtieth = c * 67.0 / 90 / std::pow(u, f) - c * 66.0 / 90;
+    for (int k = 2; k <= 36; ++k) thirtieth += c / std::pow(u, k - 1 + f);
+    thirtieth += 100.0 / std::pow(u, 35 + f);
+    const std::vector<row> rows = {
+        {"a bond paying on the 30th, first coupon 4/30",
+         {"Treasury Coupon", "--issue", "2/22/2034", "--settlement", "4/29/2034",
+          "--next-coupon", "4/30/2034", "--final-coupon", "1/30/2043", "--maturity",
+          "1/30/2043", "--coupons", "4", "--rate", "2.678", "--yield", "10.934"},
+         "1/30/2034", "4/30/2034", 90, 66, thirtieth},
+        {"maturity 2/28/2032, settlement in the last period",
+         {"Treasury Coupon", "--settlement", "9/2/2031", "--maturity", "2/28/2032", "--rate",
+          "5", "--yield", "6"},
+         "8/28/2031", "2/28/2032", 184, 5, 102.5 / (1 + 179.0 / 184 * 0.03) - 2.5 * 5 / 184},
+        {"maturity 2/28/2024, two coupons to go",
+         {"Treasury Coupon", "--settlement", "6/15/2023", "--maturity", "2/28/2024", "--rate",
+          "4", "--yield", "5"},
+         "2/28/2023", "8/28/2023", 181, 107,
+         2.0 / std::pow(1.025, 74.0 / 181) + 102.0 / std::pow(1.025, 1 + 74.0 / 181) -
+             2.0 * 107 / 181},
+        {"maturity 2/28/2023 of a common year stays a month end",
+         {"Treasury Coupon", "--settlement", "6/15/2022", "--maturity", "2/28/2023", "--rate",
+          "4", "--yield", "5"},
+         "2/28/2022", "8/31/2022", 184, 107,
+         2.0 / std::pow(1.025, 77.0 / 184) + 102.0 / std::pow(1.025, 1 + 77.0 / 184) -
+             2.0 * 107 / 184},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> args = r.args;
+        for (const char* a : {"--redemption", "100", "--decimals", "7", "--json"})
+            args.push_back(a);
+        const cli_result result = run_cli(args);
+        ASSERT_EQ(result.status, 0) << r.label << ": " << result.out << result.err;
+        const nlohmann::json out = nlohmann::json::parse(result.out);
+        const std::string previous = out.at("previous_coupon").is_null()
+                                         ? out.at("issue").get<std::string>()
+                                         : out.at("previous_coupon").get<std::string>();
+        EXPECT_EQ(previous, r.previous) << r.label;
+        EXPECT_EQ(out.at("next_coupon"), r.next) << r.label;
+        EXPECT_EQ(out.at("E"), r.E) << r.label;
+        EXPECT_EQ(out.at("A"), r.A) << r.label;
+        EXPECT_NEAR(out.at("dollar_price").get<double>(), r.price, 1e-9) << r.label;
     }
 }
 
