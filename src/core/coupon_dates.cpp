@@ -16,9 +16,9 @@ int month_length(int month, int year) {
     }
 }
 
-// At the end of its month; 28 February counts as the end of February in leap years too.
+// At the end of its month: in a leap year 28 February is an ordinary day of February and
+// 29 February its end.
 bool at_month_end(date_st d) {
-    if (d.month == 2) return d.day == 28 || d.day == 29;
     const int length = month_length(d.month, d.year);
     return length != 0 && d.day == length;
 }
@@ -55,13 +55,6 @@ int set_coupon_day(const calc_state& s, date_st date1, date_st date2) {
     }
     default: return date2.day;
     }
-}
-
-date_st next_coupon_period(const calc_state& s, date_st date, int sign) {
-    date_st moved = increment_coupon_date(s, date, sign);
-    moved.day = static_cast<std::int16_t>(set_coupon_day(s, date, moved));
-    moved.julian = julday(moved.month, moved.day, moved.year);
-    return moved;
 }
 
 date_st get_coupon_date(const calc_state& s, date_st reference_date, date_st target_date,
@@ -105,6 +98,21 @@ date_st coupon_date_before(const calc_state& s, date_st reference, int k) {
     moved.day = static_cast<std::int16_t>(set_coupon_day(s, reference, moved));
     moved.julian = julday(moved.month, moved.day, moved.year);
     return moved;
+}
+
+int schedule_index(const calc_state& s, date_st date, date_st end) {
+    const int months = (end.year - date.year) * 12 + (end.month - date.month);
+    const int length = months_per_period(s);
+    // Rounded toward minus infinity, so that a date after `end` has a negative index.
+    return months >= 0 ? months / length : -((length - 1 - months) / length);
+}
+
+date_st schedule_date_before(const calc_state& s, date_st end, date_st target) {
+    // From the index of target's month, forward to the first date strictly before target.
+    int k = schedule_index(s, target, end);
+    date_st date = coupon_date_before(s, end, k);
+    while (date.julian >= target.julian) date = coupon_date_before(s, end, ++k);
+    return date;
 }
 
 int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole) {

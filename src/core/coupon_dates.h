@@ -9,12 +9,16 @@ int set_coupon_day(const calc_state& s, date_st date1, date_st date2);
 date_st get_coupon_date(const calc_state& s, date_st reference_date, date_st target_date,
                         int sign);
 int valid_coupon_date(const calc_state& s, date_st date1, date_st date2);
-// The date one coupon period after (sign +1) or before (-1) `date`, its day taken from
-// `date` itself and its Julian number filled in.
-date_st next_coupon_period(const calc_state& s, date_st date, int sign);
 // The coupon date `k` periods before `reference` (after it for a negative k), its day taken
 // from the reference under the end-of-month rule, its Julian number filled in.
 date_st coupon_date_before(const calc_state& s, date_st reference, int k);
+// The index k of `date` on the schedule that ends on `end` (coupon_date_before(end, k) lies
+// in date's month when date is one of its dates): the whole periods of months between
+// them, negative for a date after `end`.
+int schedule_index(const calc_state& s, date_st date, date_st end);
+// The last date of the schedule that ends on `end` strictly before `target`; the schedule
+// goes on past `end` for a later target.
+date_st schedule_date_before(const calc_state& s, date_st end, date_st target);
 // Coupon periods from date1 to date2 on the schedule that ends on date2: with whole = 1 the
 // number of its coupon dates after date1 up to date2 (a fraction of a period counts as one),
 // with whole = 0 the whole periods only.

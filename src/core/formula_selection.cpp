@@ -27,7 +27,7 @@ void periodic_type(calc_state& s) {
     if (s.final_coupon.julian == s.maturity.julian) {
         s.last_coupon_length = 0;
     } else {
-        const date_st d2 = next_coupon_period(s, s.final_coupon, +1);
+        const date_st d2 = coupon_date_before(s, s.final_coupon, -1);
         s.last_coupon_length = d2.julian > s.maturity.julian ? -1 : 1;
     }
 
@@ -85,23 +85,29 @@ void zero_type(calc_state& s) {
 }
 
 void schedule_first_coupon(calc_state& s) {
+    // The quasi-coupon dates before the first coupon lie on the schedule that ends on the
+    // final coupon date, each taking its day from there: a first coupon on 4/30 of a bond
+    // paying on the 30th is no month end from which the end-of-month rule would step to 1/31.
+    const int first = schedule_index(s, s.next_coupon, s.final_coupon);
     date_st d[period_slots];
     d[0] = s.next_coupon;
     s.NCF = 0;
     while (d[s.NCF].julian > s.issue.julian) {
         ++s.NCF;
         if (s.NCF > 14) program_error("Quasi-coupon periods in 1st period exceeds max permitted.");
-        d[s.NCF] = next_coupon_period(s, d[s.NCF - 1], -1);
+        d[s.NCF] = coupon_date_before(s, s.final_coupon, first + s.NCF);
     }
     for (int i = 0; i <= s.NCF; ++i) s.first_coupon[i + 1] = d[s.NCF - i];
 }
 
 void schedule_last_coupon(calc_state& s) {
+    // The schedule of the final coupon date goes on past it, every date taking its day from
+    // the final coupon date (a day cut to 28 in February does not carry on).
     s.last_coupon[0] = s.final_coupon;
     s.NCL = 0;
     while (s.last_coupon[s.NCL].julian < s.maturity.julian) {
         ++s.NCL;
         if (s.NCL > 15) program_error("Quasi-coupon periods in last period exceeds max allowed.");
-        s.last_coupon[s.NCL] = next_coupon_period(s, s.last_coupon[s.NCL - 1], +1);
+        s.last_coupon[s.NCL] = coupon_date_before(s, s.final_coupon, -s.NCL);
     }
 }

@@ -116,14 +116,18 @@ void variable_B(calc_state& s) {
 void variable_E(calc_state& s) {
     if (!reads(s, reads_E)) return;
     if (first_period(s) == period_shape::odd_short) {
-        s.previous_coupon = get_coupon_date(s, s.next_coupon, s.settle, -1);
+        // The quasi-coupon date before settlement on the schedule of the final coupon date.
+        s.previous_coupon = schedule_date_before(s, s.final_coupon, s.settle);
         s.E = cd(s, s.previous_coupon, s.next_coupon);
     } else if (first_period(s) == period_shape::odd_long) {
         const int k = first_after_settlement(s);
         s.E = cd(s, s.first_coupon[k - 1], s.first_coupon[k]);
-    } else if (after_short_last_coupon(s) || s.security_type == class_stepped) {
-        // The next coupon date is found again from the period's start.
+    } else if (after_short_last_coupon(s)) {
+        // The period's end is the quasi-coupon date after the final coupon date.
         s.next_coupon = get_coupon_date(s, s.issue, s.settle, +1);
+        s.E = cd(s, s.issue, s.next_coupon);
+    } else if (s.security_type == class_stepped) {
+        // Both ends of the period already lie on the schedule of the maturity.
         s.E = cd(s, s.issue, s.next_coupon);
     } else {
         s.E = is_municipal(s) ? municipal_period(s) : cd(s, s.issue, s.next_coupon);

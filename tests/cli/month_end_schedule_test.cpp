@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 #include "cli/request.h"
 #include "reports/cash_flows.h"
 #include "test_support.h"
+
+using support::text;
 
 namespace {
 
@@ -34,13 +37,13 @@ date_st add_days(const date_st& d, int n) {
 }
 
 // The coupon date k periods before `end`, written out from the market rule: with the
-// end-of-month rule a month-end date keeps to month ends; otherwise the day of `end`, cut to
-// the length of the month (a February month end without the rule stands for the 30th).
+// end-of-month rule a month-end date keeps to month ends (28 February of a leap year is
+// none); otherwise the day of `end`, cut to the length of the month (a February month end
+// without the rule stands for the 30th).
 date_st coupon_before(const date_st& end, int k, int M, bool eom) {
     const int months = end.year * 12 + (end.month - 1) - k * (12 / M);
     const int year = months / 12, month = months % 12 + 1;
-    const bool end_is_month_end = end.day == month_length(end.month, end.year) ||
-                                  (end.month == 2 && end.day == 28);
+    const bool end_is_month_end = end.day == month_length(end.month, end.year);
     int day = end.day;
     if (end_is_month_end && eom) day = 31;
     else if (end_is_month_end && end.month == 2 && month != 2) day = 30;
@@ -170,10 +173,8 @@ TEST(MonthEndSchedules, CouponSecurityCountsMatchTheSchedule) {
                                                  : dates_after(cpn, s->settle);
             EXPECT_EQ(s->N, expected_N) << at;
             if (sh.long_first) {
-                // The quasi-coupon dates step back from the first coupon, each taking its
-                // day from the one after it.
-                const date_st q1 = coupon_before(next, 1, c.M, c.eom);
-                const std::vector<date_st> quasi = {q1, coupon_before(q1, 1, c.M, c.eom)};
+                // The quasi-coupon dates of the long first period lie on the schedule.
+                const std::vector<date_st> quasi = {cpn[5], cpn[6]};
                 EXPECT_EQ(s->Nqf, dates_after(quasi, s->settle)) << at;
             }
             if (sh.long_last) EXPECT_EQ(s->Nql, s->NCL - 1) << at;
@@ -222,6 +223,172 @@ TEST(MonthEndSchedules, ZeroAndSteppedCountsMatchTheSchedule) {
         EXPECT_EQ(s->Ni[1], dates_after(cpn, settle) - 2) << at;
         EXPECT_EQ(s->Ni[2], 2) << at;
         expect_flows_on(*s, expected, at);
+    }
+}
+
+int days_between(const date_st& a, const date_st& b) { return b.julian - a.julian; }
+
+// The period of `dates` (ascending) that contains `settle`: its index i with
+// dates[i] <= settle < dates[i + 1].
+std::size_t period_containing(const std::vector<date_st>& dates, const date_st& settle) {
+    std::size_t i = 0;
+    while (i + 2 < dates.size() && dates[i + 1].julian <= settle.julian) ++i;
+    return i;
+}
+
+calc_outcome run_coupon(const schedule_case& c, const date_st& issue, const date_st& settle,
+                        const date_st& next, const date_st& maturity, calc_state& s) {
+    calc_request request = base_request("Treasury Coupon", c);
+    request.fields["rate"] = "5";
+    set_date(request, "deal", settle);
+    set_date(request, "issue", issue);
+    set_date(request, "settlement", settle);
+    set_date(request, "next-coupon", next);
+    set_date(request, "final-coupon", c.end);
+    set_date(request, "maturity", maturity);
+    return run_request(request, s);
+}
+
+// Every quasi-coupon date lies on the schedule that ends on the final coupon date, with
+// settlement anywhere in an odd short first, odd long first or odd long last period: the
+// schedules of the odd periods, the period around settlement and its days. A coupon day
+// of 30 in a 30-day month is no month end of that bond's schedule.
+TEST(MonthEndSchedules, QuasiCouponDatesLieOnTheSchedule) {
+    for (const schedule_case& c : schedule_cases()) {
+        if (std::string(c.basis) != "actual/actual" || c.offset != 0) continue;
+        auto cpn = [&](int k) { return coupon_before(c.end, k, c.M, c.eom); };
+        const std::string at = where(c, 0);
+
+        // Odd short first period from 10 days after cpn(5), the first coupon cpn(4).
+        for (int day : {11, 15}) {
+            auto s = std::make_unique<calc_state>();
+            const date_st issue = add_days(cpn(5), 10);
+            const date_st settle = add_days(cpn(5), day);
+            if (settle.julian >= cpn(4).julian) continue;
+            const calc_outcome outcome = run_coupon(c, issue, settle, cpn(4), c.end, *s);
+            ASSERT_EQ(outcome.kind, outcome_kind::ok) << at << ": " << outcome.message;
+            ASSERT_EQ(s->formula, 8) << at;
+            EXPECT_TRUE(support::same_day(s->previous_coupon, cpn(5)))
+                << at << ": " << text(s->previous_coupon);
+            EXPECT_EQ(s->E, days_between(cpn(5), cpn(4))) << at;
+            EXPECT_EQ(s->DFC, days_between(issue, cpn(4))) << at;
+        }
+
+        // Odd long first period from 10 days after cpn(7): quasi-coupon dates cpn(6), cpn(5).
+        const date_st long_issue = add_days(cpn(7), 10);
+        const std::vector<date_st> first = {cpn(7), cpn(6), cpn(5), cpn(4)};
+        for (const date_st& settle :
+             {add_days(long_issue, 1), add_days(cpn(6), -1), cpn(6), add_days(cpn(6), 1),
+              add_days(cpn(5), -1), cpn(5), add_days(cpn(5), 1), add_days(cpn(4), -1)}) {
+            auto s = std::make_unique<calc_state>();
+            const calc_outcome outcome = run_coupon(c, long_issue, settle, cpn(4), c.end, *s);
+            const std::string here = at + " long first, settlement " + text(settle);
+            ASSERT_EQ(outcome.kind, outcome_kind::ok) << here << ": " << outcome.message;
+            ASSERT_EQ(s->formula, 9) << here;
+            ASSERT_EQ(s->NCF, 3) << here;
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_TRUE(support::same_day(s->first_coupon[i], first[i - 1]))
+                    << here << " slot " << i << ": " << text(s->first_coupon[i]);
+            const std::size_t p = period_containing(first, settle);
+            EXPECT_EQ(s->E, days_between(first[p], first[p + 1])) << here;
+            EXPECT_EQ(s->DSC, days_between(settle, first[p + 1])) << here;
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_EQ(s->NLFi[i], days_between(first[i - 1], first[i])) << here;
+        }
+
+        // Odd long last period to 10 days after cpn(-2), settlement in it (quasi-coupon
+        // dates cpn(-1), cpn(-2), cpn(-3)) and before the final coupon.
+        const date_st maturity = add_days(cpn(-2), 10);
+        const std::vector<date_st> last = {cpn(0), cpn(-1), cpn(-2), cpn(-3)};
+        for (const date_st& settle :
+             {add_days(c.end, 1), add_days(cpn(-1), -1), cpn(-1), add_days(cpn(-1), 1),
+              cpn(-2), add_days(maturity, -1), cpn(2)}) {
+            auto s = std::make_unique<calc_state>();
+            const bool in_last = settle.julian > c.end.julian;
+            const calc_outcome outcome =
+                in_last ? run_coupon(c, c.end, settle, c.end, maturity, *s)
+                        : run_coupon(c, cpn(2), settle, cpn(1), maturity, *s);
+            const std::string here = at + " long last, settlement " + text(settle);
+            ASSERT_EQ(outcome.kind, outcome_kind::ok) << here << ": " << outcome.message;
+            ASSERT_EQ(s->formula, in_last ? 13 : 15) << here;
+            ASSERT_EQ(s->NCL, 3) << here;
+            for (int i = 0; i <= 3; ++i)
+                EXPECT_TRUE(support::same_day(s->last_coupon[i], last[i]))
+                    << here << " slot " << i << ": " << text(s->last_coupon[i]);
+            for (int i = 1; i <= 3; ++i) {
+                EXPECT_EQ(s->NLLi[i], days_between(last[i - 1], last[i])) << here;
+                const date_st& end = last[i].julian < maturity.julian ? last[i] : maturity;
+                EXPECT_EQ(s->DLCi[i], days_between(last[i - 1], end)) << here;
+            }
+            if (in_last) {
+                for (int i = 1; i <= 3; ++i) {
+                    auto upto = [&](const date_st& d) {
+                        return d.julian < settle.julian ? d : settle;
+                    };
+                    EXPECT_EQ(s->Ai[i], days_between(upto(last[i - 1]), upto(last[i]))) << here;
+                }
+            }
+        }
+    }
+}
+
+// The bond's own coupon dates through calvorin-cli --json: a coupon day of 30 whose first
+// coupon falls on a 30-day month's end, and maturities on 28 February of a leap year (an
+// ordinary day of February there). Prices written out as their formulas; they agree with an
+// independent bond library to 1e-12 (for the 30th with its end-of-month flag off).
+TEST(MonthEndSchedules, TheBondsOwnCouponDatesThroughTheCommandLine) {
+    struct row {
+        const char* label;
+        std::vector<std::string> args;
+        const char* previous;   // the quasi-coupon date before the period around settlement
+        const char* next;
+        int E, A;
+        double price;
+    };
+    // Quarterly 2.678 % at 10.934 %: an odd short first coupon of 67 of 90 days, then 35
+    // coupons; settlement one day before the first.
+    const double u = 1.0 + 0.10934 / 4, c = 2.678 / 4, f = 1.0 / 90;
+    double thirtieth = c * 67.0 / 90 / std::pow(u, f) - c * 66.0 / 90;
+    for (int k = 2; k <= 36; ++k) thirtieth += c / std::pow(u, k - 1 + f);
+    thirtieth += 100.0 / std::pow(u, 35 + f);
+    const std::vector<row> rows = {
+        {"a bond paying on the 30th, first coupon 4/30",
+         {"Treasury Coupon", "--issue", "2/22/2034", "--settlement", "4/29/2034",
+          "--next-coupon", "4/30/2034", "--final-coupon", "1/30/2043", "--maturity",
+          "1/30/2043", "--coupons", "4", "--rate", "2.678", "--yield", "10.934"},
+         "1/30/2034", "4/30/2034", 90, 66, thirtieth},
+        {"maturity 2/28/2032, settlement in the last period",
+         {"Treasury Coupon", "--settlement", "9/2/2031", "--maturity", "2/28/2032", "--rate",
+          "5", "--yield", "6"},
+         "8/28/2031", "2/28/2032", 184, 5, 102.5 / (1 + 179.0 / 184 * 0.03) - 2.5 * 5 / 184},
+        {"maturity 2/28/2024, two coupons to go",
+         {"Treasury Coupon", "--settlement", "6/15/2023", "--maturity", "2/28/2024", "--rate",
+          "4", "--yield", "5"},
+         "2/28/2023", "8/28/2023", 181, 107,
+         2.0 / std::pow(1.025, 74.0 / 181) + 102.0 / std::pow(1.025, 1 + 74.0 / 181) -
+             2.0 * 107 / 181},
+        {"maturity 2/28/2023 of a common year stays a month end",
+         {"Treasury Coupon", "--settlement", "6/15/2022", "--maturity", "2/28/2023", "--rate",
+          "4", "--yield", "5"},
+         "2/28/2022", "8/31/2022", 184, 107,
+         2.0 / std::pow(1.025, 77.0 / 184) + 102.0 / std::pow(1.025, 1 + 77.0 / 184) -
+             2.0 * 107 / 184},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> args = r.args;
+        for (const char* a : {"--redemption", "100", "--decimals", "7", "--json"})
+            args.push_back(a);
+        const cli_result result = run_cli(args);
+        ASSERT_EQ(result.status, 0) << r.label << ": " << result.out << result.err;
+        const nlohmann::json out = nlohmann::json::parse(result.out);
+        const std::string previous = out.at("previous_coupon").is_null()
+                                         ? out.at("issue").get<std::string>()
+                                         : out.at("previous_coupon").get<std::string>();
+        EXPECT_EQ(previous, r.previous) << r.label;
+        EXPECT_EQ(out.at("next_coupon"), r.next) << r.label;
+        EXPECT_EQ(out.at("E"), r.E) << r.label;
+        EXPECT_EQ(out.at("A"), r.A) << r.label;
+        EXPECT_NEAR(out.at("dollar_price").get<double>(), r.price, 1e-9) << r.label;
     }
 }
 

@@ -62,7 +62,8 @@ TEST(SetCouponDay, EndOfMonthRuleAndMonthLengths) {
         {"8/31/2000", 2, 2001, 1, 28},
         {"8/31/2000", 2, 2004, 1, 29},
         {"4/30/2001", 7, 2001, 1, 31},
-        {"2/28/2004", 8, 2004, 1, 31},   // 28 February counts as a month end in leap years too
+        {"2/28/2004", 8, 2004, 1, 28},   // in a leap year 28 February is no month end
+        {"2/29/2004", 8, 2004, 1, 31},   // 29 February is
         {"1/30/2001", 7, 2001, 1, 30},   // 30 January is no month end
         {"1/30/2001", 2, 2001, 1, 28},
         // Not following it.
@@ -71,7 +72,8 @@ TEST(SetCouponDay, EndOfMonthRuleAndMonthLengths) {
         {"8/31/2000", 3, 2001, 0, 31},
         {"2/28/2001", 8, 2001, 0, 30},   // a February month end stands for the 30th
         {"2/28/2001", 2, 2002, 0, 28},
-        {"2/28/2004", 8, 2004, 0, 30},
+        {"2/28/2004", 8, 2004, 0, 28},
+        {"2/29/2004", 8, 2004, 0, 30},
         {"2/29/2000", 2, 2001, 0, 28},
         {"2/29/2000", 2, 2004, 0, 29},
         {"4/30/2001", 7, 2001, 0, 30},
@@ -156,6 +158,9 @@ TEST(ValidCouponDate, MonthAndDayOfTheSchedule) {
         {"2/28/2006", "8/31/2010", 2, 1, 0},
         {"2/29/2008", "8/31/2010", 2, 1, 0},
         {"2/28/2008", "8/31/2010", 2, 1, 1},
+        {"8/28/2023", "2/28/2024", 2, 1, 0},   // 28 February of a leap year pays on the 28th
+        {"8/31/2023", "2/28/2024", 2, 1, 1},
+        {"8/31/2023", "2/29/2024", 2, 1, 0},
         {"2/28/2006", "8/31/2010", 2, 0, 0},
     };
     for (const row& r : rows)
@@ -211,3 +216,64 @@ TEST(CountCouponPeriods, CouponDatesAfterTheFirstDate) {
 
 
 }  // namespace
+
+// The schedule that ends on a date, its dates listed by hand: it contains the date itself,
+// and in a leap year 28 February is an ordinary day whose schedule pays on the 28th.
+TEST(CouponDateBefore, ScheduleEndingOnTheDate) {
+    struct row {
+        const char* end;
+        int M, eom, k;
+        const char* expected;
+    };
+    const std::vector<row> rows = {
+        {"2/28/2032", 2, 1, 0, "2/28/2032"},   // not 2/29/2032, a day after maturity
+        {"2/28/2032", 2, 1, 1, "8/28/2031"},
+        {"2/28/2024", 2, 1, 1, "8/28/2023"},
+        {"2/28/2024", 2, 1, 2, "2/28/2023"},
+        {"2/28/2024", 2, 0, 1, "8/28/2023"},
+        {"2/28/2024", 12, 1, 1, "1/28/2024"},
+        {"2/28/2024", 1, 1, 4, "2/28/2020"},   // 28 February of an earlier leap year too
+        {"2/29/2024", 2, 1, 0, "2/29/2024"},
+        {"2/29/2024", 2, 1, 1, "8/31/2023"},   // 29 February is the month end
+        {"2/29/2024", 2, 0, 1, "8/30/2023"},
+        {"2/28/2023", 2, 1, 1, "8/31/2022"},   // and so is 28 February of a common year
+        {"2/28/2023", 2, 1, 2, "2/28/2022"},
+        {"2/28/2025", 1, 1, 1, "2/29/2024"},
+        {"2/28/2025", 1, 0, 1, "2/28/2024"},
+        {"1/30/2043", 4, 1, 36, "1/30/2034"},  // a bond paying on the 30th
+        {"1/30/2043", 4, 1, 35, "4/30/2034"},
+        {"1/30/2043", 4, 1, -1, "4/30/2043"},
+    };
+    for (const row& r : rows) {
+        const date_st got = coupon_date_before(coupons(r.M, r.eom), d(r.end), r.k);
+        EXPECT_TRUE(support::same_day(got, d(r.expected)))
+            << r.k << " periods before " << r.end << " M " << r.M << " eom " << r.eom
+            << ": got " << text(got) << ", expected " << r.expected;
+    }
+}
+
+// The last date of a schedule strictly before a target, before and after the schedule's end.
+TEST(ScheduleDateBefore, LastDateOfTheScheduleBeforeTheTarget) {
+    struct row {
+        const char* end;
+        const char* target;
+        int M, eom;
+        const char* expected;
+    };
+    const std::vector<row> rows = {
+        {"1/30/2043", "4/29/2034", 4, 1, "1/30/2034"},
+        {"1/30/2043", "4/30/2034", 4, 1, "1/30/2034"},   // a date equal to the target is passed
+        {"1/30/2043", "5/1/2034", 4, 1, "4/30/2034"},
+        {"1/30/2043", "1/30/2043", 4, 1, "10/30/2042"},
+        {"1/30/2043", "6/1/2043", 4, 1, "4/30/2043"},    // past the end, on its schedule
+        {"10/31/2030", "4/30/2030", 2, 1, "10/31/2029"},
+        {"10/31/2030", "5/1/2030", 2, 1, "4/30/2030"},
+        {"2/28/2024", "6/15/2023", 2, 1, "2/28/2023"},
+    };
+    for (const row& r : rows) {
+        const date_st got = schedule_date_before(coupons(r.M, r.eom), d(r.end), d(r.target));
+        EXPECT_TRUE(support::same_day(got, d(r.expected)))
+            << "schedule ending " << r.end << " before " << r.target << ": got " << text(got)
+            << ", expected " << r.expected;
+    }
+}

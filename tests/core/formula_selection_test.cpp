@@ -90,6 +90,16 @@ TEST(ScheduleFirstCoupon, LongFirstPeriodSteppedBackFromTheFirstCoupon) {
     EXPECT_EQ(dates_of(s.first_coupon, 1, 3), "6/15/2000 12/15/2000 6/15/2001 ");
 }
 
+TEST(ScheduleFirstCoupon, QuasiCouponDatesOnTheScheduleOfTheFinalCoupon) {
+    // Quarterly on the 30th: a first coupon on 4/30 is a month end only by accident, and the
+    // quasi-coupon dates before it stay on the 30th.
+    calc_state s = coupon_security("9/1/2033", "4/30/2034", "1/30/2043", "1/30/2043");
+    s.M = 4;
+    schedule_first_coupon(s);
+    ASSERT_EQ(s.NCF, 3);
+    EXPECT_EQ(dates_of(s.first_coupon, 1, 4), "7/30/2033 10/30/2033 1/30/2034 4/30/2034 ");
+}
+
 TEST(ScheduleFirstCoupon, FourteenMonthlyPeriodsIsTheMost) {
     calc_state s = coupon_security("2/15/2000", "4/15/2001", "4/15/2005", "4/15/2005");
     s.M = 12;
@@ -127,13 +137,14 @@ TEST(ScheduleLastCoupon, ShortLastPeriodHasOneQuasiPeriod) {
     EXPECT_EQ(dates_of(s.last_coupon, 0, 1), "6/15/2005 12/15/2005 ");
 }
 
-TEST(ScheduleLastCoupon, AnAdjustedDayCarriesOn) {
-    // Without the end-of-month rule 8/31 becomes 2/28, which then stands for the 30th.
+TEST(ScheduleLastCoupon, EveryDateTakesItsDayFromTheFinalCoupon) {
+    // Without the end-of-month rule 8/31 gives 2/28, and a year on 8/31 again: the day cut
+    // in February does not carry on.
     calc_state s = coupon_security("12/15/2000", "6/15/2001", "8/31/2005", "8/15/2006");
     s.eom_rule = 0;
     schedule_last_coupon(s);
     ASSERT_EQ(s.NCL, 2);
-    EXPECT_EQ(dates_of(s.last_coupon, 0, 2), "8/31/2005 2/28/2006 8/30/2006 ");
+    EXPECT_EQ(dates_of(s.last_coupon, 0, 2), "8/31/2005 2/28/2006 8/31/2006 ");
 }
 
 TEST(ScheduleLastCoupon, FifteenPeriodsIsTheMostAndSixteenIsFatal) {
