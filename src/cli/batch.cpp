@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <tuple>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -23,6 +24,8 @@
 #include "cli/json_output.h"
 #include "cli/messages.h"
 #include "cli/results.h"
+#include "core/calendar.h"
+#include "formulas/equivalent_yields.h"
 
 namespace {
 
@@ -34,7 +37,8 @@ struct column_layout {
     bool convention = false;   // a `convention` column: the output names each row's
     bool positions = false;    // a `face` column or a summary: the position figures
     bool warning = false;      // a column beyond the classic ones: the `warning` column
-    bool summary = false;
+    bool summary = false;      // the summary line in the output
+    bool totals = false;       // the totals summed: a summary in the output or apart
     bool jsonl = false;
     bool iso_dates = false;
     // The input columns in the order of their option names, so that a row's request takes
@@ -47,9 +51,10 @@ struct column_layout {
 // The columns a header may name: every input and as many passed through.
 constexpr std::size_t header_limit = 512;
 
-// The position figures, after the calculation's.
+// The position figures, after the calculation's. ORDER POSITION
 constexpr const char* position_names[] = {"market_value", "accrued_amount", "dirty_value", "dv01",
-                                          "duration_weight"};
+                                          "duration_weight", "macaulay_weight",
+                                          "bond_equivalent_yield"};
 
 bool is_result_name(std::string_view name) {
     if (name == "row" || name == "security" || name == "convention" || name == "formula" ||
@@ -211,9 +216,9 @@ void append_number(std::string& out, std::uint64_t value) {
 // of the rows that have the figure.
 struct portfolio_totals {
     std::uint64_t calculated = 0, failed = 0;
-    double market_value = 0, accrued_amount = 0, dirty_value = 0, dv01 = 0, duration_weight = 0;
-    double yield = 0, yield_weight = 0, macaulay = 0, macaulay_weight = 0, modified = 0,
-           modified_weight = 0, convexity = 0, convexity_weight = 0;
+    double market_value = 0, accrued_amount = 0, dirty_value = 0, dv01 = 0, duration_weight = 0,
+           macaulay_weight = 0;
+    double yield = 0, yield_weight = 0, convexity = 0, convexity_weight = 0;
     void add(const portfolio_totals& o) {
         calculated += o.calculated;
         failed += o.failed;
@@ -222,12 +227,9 @@ struct portfolio_totals {
         dirty_value += o.dirty_value;
         dv01 += o.dv01;
         duration_weight += o.duration_weight;
+        macaulay_weight += o.macaulay_weight;
         yield += o.yield;
         yield_weight += o.yield_weight;
-        macaulay += o.macaulay;
-        macaulay_weight += o.macaulay_weight;
-        modified += o.modified;
-        modified_weight += o.modified_weight;
         convexity += o.convexity;
         convexity_weight += o.convexity_weight;
     }
@@ -236,23 +238,40 @@ struct portfolio_totals {
     }
 };
 
-// A position's figures: per 100 of par times face / 100.
+// A position's figures: per 100 of par times face / 100. Every position that calculated
+// has a duration: a security whose figures have none (a discount or interest-at-maturity
+// security, one payment at maturity) takes the years to maturity as its Macaulay duration
+// and the price value of a basis point over the dirty price as its modified duration, so
+// that the durations weighted by value agree with the summed dv01. Its yield is stated
+// bond-equivalent, whatever the security's own yield basis.
 struct position {
-    double market_value, accrued_amount, dirty_value, dv01, duration_weight;
-    bool has_duration;
+    double market_value, accrued_amount, dirty_value, dv01;
+    double duration_weight;         // dirty value times modified duration
+    double macaulay_weight;         // dirty value times Macaulay duration
+    double bond_equivalent_yield;
 };
 
 position position_of(const calc_state& s, double face) {
-    const result_figure* modified = nullptr;
-    for (const result_figure& figure : result_figures)
-        if (std::string_view(figure.name) == "modified_duration") modified = &figure;
+    static const result_figure* const modified = [] {
+        const result_figure* found = nullptr;
+        for (const result_figure& figure : result_figures)
+            if (std::string_view(figure.name) == "modified_duration") found = &figure;
+        return found;
+    }();
     position p{};
     p.market_value = s.dollar_price * face / 100;
     p.accrued_amount = s.accrued_interest * face / 100;
     p.dirty_value = p.market_value + p.accrued_amount;
     p.dv01 = s.pvbp * face / 100;
-    p.has_duration = modified->applies(s);
-    p.duration_weight = p.has_duration ? p.dirty_value * s.modified_duration : 0;
+    double macaulay = s.macaulay_duration, modified_duration = s.modified_duration;
+    if (!modified->applies(s)) {
+        macaulay = static_cast<double>(s.maturity.julian - s.settle.julian) / days_in_year(s);
+        const double dirty_price = s.dollar_price + s.accrued_interest;   // per 100 of par
+        modified_duration = dirty_price != 0 ? s.pvbp / dirty_price * 1e4 : 0;
+    }
+    p.duration_weight = p.dirty_value * modified_duration;
+    p.macaulay_weight = p.dirty_value * macaulay;
+    p.bond_equivalent_yield = bond_equivalent(s);
     return p;
 }
 
@@ -263,13 +282,10 @@ void add_row(portfolio_totals& totals, const calc_state& s, const position& p) {
     totals.dirty_value += p.dirty_value;
     totals.dv01 += p.dv01;
     totals.duration_weight += p.duration_weight;
-    totals.yield += p.dirty_value * s.Y;
-    totals.yield_weight += p.dirty_value;
-    if (p.has_duration) {
-        totals.macaulay += p.dirty_value * s.macaulay_duration;
-        totals.modified += p.dirty_value * s.modified_duration;
-        totals.macaulay_weight += p.dirty_value;
-        totals.modified_weight += p.dirty_value;
+    totals.macaulay_weight += p.macaulay_weight;
+    if (std::isfinite(p.bond_equivalent_yield)) {
+        totals.yield += p.dirty_value * p.bond_equivalent_yield;
+        totals.yield_weight += p.dirty_value;
     }
     if (s.formula == 7) {   // the securities whose convexity the figures have
         totals.convexity += p.dirty_value * s.convexity_value;
@@ -336,12 +352,13 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         for (std::size_t k = 0; k < layout.passed.size(); ++k)
             if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(passed(k));
         if (ok && layout.positions) {
-            const double values[] = {p.market_value, p.accrued_amount, p.dirty_value, p.dv01,
-                                     p.duration_weight};
+            const double values[] = {p.market_value,    p.accrued_amount,  p.dirty_value,
+                                     p.dv01,            p.duration_weight, p.macaulay_weight,
+                                     p.bond_equivalent_yield};   // ORDER POSITION
             j["face"] = face;
             for (std::size_t k = 0; k < std::size(position_names); ++k)
-                j[position_names[k]] = k == 4 && !p.has_duration ? nlohmann::json(nullptr)
-                                                                 : nlohmann::json(values[k]);
+                j[position_names[k]] = std::isfinite(values[k]) ? nlohmann::json(values[k])
+                                                                : nlohmann::json(nullptr);
         }
         if (!outcome.warning.empty()) j["warning"] = outcome.warning;
         out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -373,13 +390,13 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
             if (figure.applies(s)) append_csv_number(out, figure.value(s));
         }
         if (layout.positions) {
-            const double values[] = {p.market_value, p.accrued_amount, p.dirty_value, p.dv01};
+            const double values[] = {p.market_value,    p.accrued_amount,  p.dirty_value,
+                                     p.dv01,            p.duration_weight, p.macaulay_weight,
+                                     p.bond_equivalent_yield};   // ORDER POSITION
             for (const double v : values) {
                 out.push_back(',');
-                append_csv_number(out, v);
+                if (std::isfinite(v)) append_csv_number(out, v);
             }
-            out.push_back(',');
-            if (p.has_duration) append_csv_number(out, p.duration_weight);
         }
         out.push_back(',');
     }
@@ -406,41 +423,52 @@ std::string result_header(const column_layout& layout) {
     return line + '\n';
 }
 
+// The summary's figures, by name, as the summary object and the summary file give them;
+// the yield is bond-equivalent (the `BEY` column of the summary line).
+nlohmann::ordered_json summary_json(const portfolio_totals& t) {
+    auto number = [](double v) {
+        return std::isfinite(v) ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr);
+    };
+    auto average = [&](double sum, double weight) {
+        return number(portfolio_totals::average(sum, weight));
+    };
+    return {{"rows", t.calculated + t.failed},
+            {"calculated", t.calculated},
+            {"failed", t.failed},
+            {"market_value", t.market_value},
+            {"accrued_amount", t.accrued_amount},
+            {"dirty_value", t.dirty_value},
+            {"dv01", t.dv01},
+            {"duration_weight", t.duration_weight},
+            {"macaulay_weight", t.macaulay_weight},
+            {"yield_basis", "bond-equivalent"},
+            {"BEY", average(t.yield, t.yield_weight)},
+            {"macaulay_duration", average(t.macaulay_weight, t.dirty_value)},
+            {"modified_duration", average(t.duration_weight, t.dirty_value)},
+            {"convexity_value", average(t.convexity, t.convexity_weight)}};
+}
+
 // The summary of the rows: a last CSV line under the same columns, or a JSON object.
 std::string summary_line(const portfolio_totals& t, const column_layout& layout) {
+    if (layout.jsonl) return nlohmann::json{{"summary", nlohmann::json(summary_json(t))}}.dump() + '\n';
     const double yield = portfolio_totals::average(t.yield, t.yield_weight);
-    const double macaulay = portfolio_totals::average(t.macaulay, t.macaulay_weight);
-    const double modified = portfolio_totals::average(t.modified, t.modified_weight);
+    const double macaulay = portfolio_totals::average(t.macaulay_weight, t.dirty_value);
+    const double modified = portfolio_totals::average(t.duration_weight, t.dirty_value);
     const double convexity = portfolio_totals::average(t.convexity, t.convexity_weight);
     const std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
                                " did not calculate";
-    if (layout.jsonl) {
-        auto number = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
-        nlohmann::json j = {{"rows", t.calculated + t.failed},
-                            {"calculated", t.calculated},
-                            {"failed", t.failed},
-                            {"market_value", t.market_value},
-                            {"accrued_amount", t.accrued_amount},
-                            {"dirty_value", t.dirty_value},
-                            {"dv01", t.dv01},
-                            {"duration_weight", t.duration_weight},
-                            {"Y", number(yield)},
-                            {"macaulay_duration", number(macaulay)},
-                            {"modified_duration", number(modified)},
-                            {"convexity_value", number(convexity)}};
-        return nlohmann::json{{"summary", j}}.dump() + '\n';
-    }
     std::string line = "summary";
     line.append(layout.passed.size() + 1 + (layout.convention ? 1 : 0) + 1, ',');   // to formula
     for (const result_figure& figure : result_figures) {
         line.push_back(',');
         const std::string_view name = figure.name;
-        if (name == "Y") append_csv_number(line, yield);
+        if (name == "BEY") append_csv_number(line, yield);
         if (name == "macaulay_duration") append_csv_number(line, macaulay);
         if (name == "modified_duration") append_csv_number(line, modified);
         if (name == "convexity_value") append_csv_number(line, convexity);
     }
-    for (const double v : {t.market_value, t.accrued_amount, t.dirty_value, t.dv01, t.duration_weight}) {
+    for (const double v : {t.market_value, t.accrued_amount, t.dirty_value, t.dv01,
+                           t.duration_weight, t.macaulay_weight, yield}) {   // ORDER POSITION
         line.push_back(',');
         append_csv_number(line, v);
     }
@@ -448,6 +476,25 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout)
     append_csv_field(line, failed);
     if (layout.warning) line.push_back(',');
     return line + '\n';
+}
+
+// The summary as a file of its own: a JSON object (jsonl), or a CSV header and line of the
+// summary object's names.
+std::string summary_file_text(const portfolio_totals& t, const column_layout& layout) {
+    const nlohmann::ordered_json j = summary_json(t);
+    if (layout.jsonl) return nlohmann::json{{"summary", nlohmann::json(j)}}.dump() + '\n';
+    std::string header, line;
+    for (const auto& [name, value] : j.items()) {
+        if (!header.empty()) {
+            header.push_back(',');
+            line.push_back(',');
+        }
+        header += name;
+        if (value.is_string()) append_csv_field(line, value.get<std::string>());
+        else if (value.is_number_unsigned()) append_number(line, value.get<std::uint64_t>());
+        else if (value.is_number()) append_csv_number(line, value.get<double>());
+    }
+    return header + '\n' + line + '\n';
 }
 
 // Rows are handed to the workers in runs of this many, each run's lines in one string.
@@ -460,6 +507,9 @@ struct window {
     std::vector<std::string> lines;        // one per run
     std::vector<std::uint32_t> failed;     // rows that did not calculate, one count per run
     std::vector<portfolio_totals> totals;  // one per run, with a summary
+    std::vector<std::uint32_t> warned;     // rows with a warning, one count per run
+    // The first row with a warning of each run that has one, and its warning.
+    std::vector<std::pair<std::uint64_t, std::string>> first_warning;
     std::size_t runs() const { return (block.records() + run_rows - 1) / run_rows; }
 };
 
@@ -509,7 +559,9 @@ public:
     void start(window& w) {
         w.lines.resize(w.runs());
         w.failed.assign(w.runs(), 0);
-        if (layout_.summary) w.totals.assign(w.runs(), {});
+        w.warned.assign(w.runs(), 0);
+        w.first_warning.assign(w.runs(), {});
+        if (layout_.totals) w.totals.assign(w.runs(), {});
         std::lock_guard lock(mutex_);
         current_ = &w;
         next_run_ = 0;
@@ -575,8 +627,10 @@ private:
                     if (!append_row(out, w.first_row + r, outcome, s, request.security, request.face,
                                     &w.block, r, layout_, totals))
                         ++w.failed[run];
+                    if (!outcome.warning.empty() && w.warned[run]++ == 0)
+                        w.first_warning[run] = {w.first_row + r, std::move(outcome.warning)};
                 }
-                if (layout_.summary) w.totals[run] = totals;
+                if (layout_.totals) w.totals[run] = totals;
             }
         } catch (const std::bad_alloc&) {
             out_of_memory_ = true;
@@ -627,7 +681,8 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     // calculation's, and `warning` ends a line of an input with a column beyond the classic
     // ones. Without any of them the output is as it always was.
     layout.summary = options.summary;
-    layout.positions = layout.positions || options.summary;
+    layout.totals = options.summary || options.summary_apart;
+    layout.positions = layout.positions || layout.totals;
     layout.jsonl = options.format == batch_format::jsonl;
     layout.iso_dates = options.iso_dates;
     if (!layout.jsonl) {
@@ -708,6 +763,12 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         }
         outcome.rows += calculating->block.records();
         for (const std::uint32_t f : calculating->failed) outcome.failed += f;
+        for (std::size_t run = 0; run < calculating->warned.size(); ++run) {
+            if (calculating->warned[run] != 0 && outcome.warned == 0)
+                std::tie(outcome.first_warned, outcome.first_warning) =
+                    std::move(calculating->first_warning[run]);
+            outcome.warned += calculating->warned[run];
+        }
         for (const portfolio_totals& run : calculating->totals) totals.add(run);
         if (options.progress) options.progress(outcome.rows, reader.bytes_read());
         if (!next) break;
@@ -718,11 +779,19 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
         const std::string line = summary_line(totals, layout);
         if (!out(line.data(), line.size())) return stopped(outcome, batch_stop::write_failed);
     }
+    if (options.summary_apart) outcome.summary = summary_file_text(totals, layout);
     outcome.status = outcome.failed != 0 ? batch_some_failed : batch_all_calculated;
     return outcome;
 }
 
 }  // namespace
+
+std::string warnings_line(std::uint64_t warned, std::uint64_t first_row,
+                          const std::string& first_warning) {
+    if (warned == 0) return {};
+    return std::to_string(warned) + (warned == 1 ? " row has warnings" : " rows have warnings") +
+           "; row " + std::to_string(first_row) + ": " + first_warning;
+}
 
 std::string batch_result_header(bool convention_column) {
     column_layout layout;

@@ -46,6 +46,9 @@ struct batch_options {
     batch_progress progress = {};
     // A last line (csv) or summary object (jsonl) with the portfolio's totals.
     bool summary = false;
+    // The same summary apart, in batch_outcome::summary: a JSON object (jsonl), or a CSV
+    // header and line of its figures by name.
+    bool summary_apart = false;
     batch_format format = batch_format::csv;
     // Refuse columns the batch does not know rather than pass them through after `row`.
     bool strict_columns = false;
@@ -59,7 +62,16 @@ struct batch_outcome {
     std::uint64_t rows = 0;     // result rows written
     std::uint64_t failed = 0;   // of them, rows that did not calculate
     unsigned threads = 0;       // worker threads that ran
+    std::uint64_t warned = 0;          // rows with a warning
+    std::uint64_t first_warned = 0;    // the first of them, and its warning
+    std::string first_warning;
+    std::string summary;               // with summary_apart
 };
+
+// One line for the rows that have warnings, the count and the first ("3 rows have warnings;
+// row 2: yield 0.0395 is read as 0.0395 %; ..."); empty without any.
+std::string warnings_line(std::uint64_t warned, std::uint64_t first_row,
+                          const std::string& first_warning);
 
 // The longest field text the reader keeps (longer ones cannot be valid and stay invalid).
 constexpr std::size_t batch_field_limit = 1024;

@@ -75,7 +75,7 @@ struct input_file {
 }  // namespace
 
 int run_batch(const std::string& input, const std::string& output, batch_options options,
-              const standard_streams& streams) {
+              const standard_streams& streams, const std::string& summary_output) {
     if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
 
     const bool from_stdin = input == "-";
@@ -104,6 +104,10 @@ int run_batch(const std::string& input, const std::string& output, batch_options
     std::string message;
     output_file out;
     if (!out.open(output, streams, message)) return fail(message);
+    output_file summary_out;
+    options.summary_apart = !summary_output.empty();
+    if (options.summary_apart && !summary_out.open(summary_output, streams, message))
+        return fail(message);
     const std::string output_name =
         output.empty() || output == "-" ? std::string("standard output") : output;
 
@@ -141,6 +145,21 @@ int run_batch(const std::string& input, const std::string& output, batch_options
     } catch (const std::bad_alloc&) {
         outcome.status = batch_unreadable;
         message = "out of memory";
+    }
+    // Every row's warning is in its line (with a `warning` column); the count and the first
+    // always reach standard error.
+    const std::string warned =
+        warnings_line(outcome.warned, outcome.first_warned, outcome.first_warning);
+    if (!warned.empty()) std::fprintf(stderr, "calvorin-cli: warning: %s\n", warned.c_str());
+    if (outcome.status != batch_unreadable && options.summary_apart) {
+        fd_writer writer(summary_out.fd(), 1 << 12);
+        if (!writer.write(outcome.summary.data(), outcome.summary.size()) || !writer.flush()) {
+            message = "cannot write " + summary_output;
+            if (writer.error() != 0) message += std::string(": ") + std::strerror(writer.error());
+            outcome.status = batch_unreadable;
+        } else if (!summary_out.commit(message)) {
+            outcome.status = batch_unreadable;
+        }
     }
     if (outcome.status != batch_unreadable && !out.commit(message))
         outcome.status = batch_unreadable;

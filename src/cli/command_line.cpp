@@ -156,7 +156,7 @@ std::string bash_completion(const CLI::App& app) {
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
         "    local -a candidates=()\n"
         "    case $prev in\n"
-        "        --batch|--output) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
+        "        --batch|--output|--summary-output) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
         "        --report) candidates=(";
     for (const char* name : report_names) script += ' ' + words(name);
     script += ");;\n";
@@ -364,6 +364,11 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
                  "the value-weighted yield and durations, and the count of rows that did not "
                  "calculate")
         ->needs(batch_option);
+    std::string summary_output;
+    app.add_option("--summary-output", summary_output,
+                   "with --batch: the summary to a file of its own, so that the results hold "
+                   "only rows: a CSV header and line (a JSON object with --format jsonl)")
+        ->needs(batch_option);
     app.add_option("--format", format, "with --batch: csv (default) or jsonl, one JSON object a row")
         ->needs(batch_option)
         ->check(CLI::IsMember({"csv", "jsonl"}));
@@ -412,18 +417,19 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         for (const CLI::Option* option : app.get_options())
             if (option->count() != 0 && !option->check_name("--batch") &&
                 !option->check_name("--output") && !option->check_name("--jobs") &&
-                !option->check_name("--summary") && !option->check_name("--format") &&
-                !option->check_name("--strict-columns") && !option->check_name("--iso-dates"))
+                !option->check_name("--summary") && !option->check_name("--summary-output") &&
+                !option->check_name("--format") && !option->check_name("--strict-columns") &&
+                !option->check_name("--iso-dates"))
                 return report_usage("--batch reads every input from its file; only --output, "
-                                    "--jobs, --summary, --format, --strict-columns and "
-                                    "--iso-dates go with it", json, out);
+                                    "--jobs, --summary, --summary-output, --format, "
+                                    "--strict-columns and --iso-dates go with it", json, out);
         batch_options options;
         options.jobs = jobs;
         options.summary = summary;
         options.format = format == "jsonl" ? batch_format::jsonl : batch_format::csv;
         options.strict_columns = strict_columns;
         options.iso_dates = iso_dates;
-        return run_batch(batch, batch_output, options, streams);
+        return run_batch(batch, batch_output, options, streams, summary_output);
     }
     if (json && !reports.empty())
         return report_usage("--json prints the whole state and --report prints reports: "

@@ -51,6 +51,12 @@ std::string field_name(int id) {
     return input ? input->option : std::string();
 }
 
+std::string field_column_name(int id) {
+    if (id == id_step_rates || id == id_step_dates) return "steps";
+    const input_column* input = input_by_control(id);
+    return input ? input->column : std::string();
+}
+
 std::string formula_name(const calc_state& s) {
     const formula_row* row = find_formula(s.formula);
     return row ? row->situation : std::string();
@@ -104,7 +110,14 @@ json state_json(const calc_state& s, const json_style& style) {
     j["issue"] = date_json(s.issue, style.iso_dates);
     j["settle"] = date_json(s.settle, style.iso_dates);
     j["next_coupon"] = date_json(s.next_coupon, style.iso_dates);
-    j["previous_coupon"] = date_json(s.previous_coupon, style.iso_dates);
+    // The engine finds the quasi-coupon date before settlement for an odd short first
+    // coupon; with a regular first period the previous coupon is the period's start, the
+    // issue field (a municipal's regular schedule moves that to the entered issue's place).
+    const bool regular_first = first_period(s) == period_shape::regular &&
+                               s.municipal_issue.julian == 0 && s.issue.julian != 0;
+    j["previous_coupon"] = date_json(
+        s.previous_coupon.julian == 0 && regular_first ? s.issue : s.previous_coupon,
+        style.iso_dates);
     j["final_coupon"] = date_json(s.final_coupon, style.iso_dates);
     j["maturity"] = date_json(s.maturity, style.iso_dates);
     j["municipal_issue"] = date_json(s.municipal_issue, style.iso_dates);

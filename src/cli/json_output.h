@@ -18,5 +18,7 @@ std::string formula_name(const calc_state& s);
 nlohmann::json error_json(const calc_outcome& outcome);
 // The option name of a focused control ("maturity", "step", "basis"), or empty.
 std::string field_name(int id);
+// The batch column of a focused control ("final_coupon", "steps", "basis"), or empty.
+std::string field_column_name(int id);
 // A date as M/D/YYYY (as YYYY-MM-DD with `iso`); empty for a zero date.
 std::string date_text(const date_st& d, bool iso = false);

@@ -189,8 +189,9 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     s.eom_rule = checked_value(form, choice_groups[choice_eom]);
     if (s.M <= 0 || 12 % s.M != 0) return {};
     const int periods = count_coupon_periods(s, settle, end, 1);
+    // The schedule's end is the date to correct: the maturity, or the final coupon typed.
     if (periods <= 0)
-        return date_error(id_settlement, "settlement " + std::string(text[settlement]) +
+        return date_error(need_last ? id_maturity : id_final_coupon, "settlement " + std::string(text[settlement]) +
                                              " is not before the final coupon date " +
                                              date_text(end) + ": no coupon date to derive");
     const date_st previous = coupon_date_before(s, end, periods);

@@ -178,6 +178,7 @@ struct batch_runner::piece {
     int status = batch_all_calculated;
     std::string message;
     result_table table;
+    batch_warnings warnings;   // its first warned row counted within the piece
 };
 
 struct batch_runner::shared {
@@ -285,7 +286,16 @@ void batch_runner::work() {
             return true;
         };
         try {
-            p->status = run_batch_stream(source, sink, 1, p->message, piece_window);
+            batch_options options;
+            options.window = piece_window;
+            const batch_outcome outcome = calculate_batch(source, sink, options);
+            p->status = outcome.status;
+            switch (outcome.stop) {
+            case batch_stop::read_failed: p->message = "cannot read the input"; break;
+            case batch_stop::write_failed: p->message = "cannot write the output"; break;
+            default: p->message = outcome.message; break;
+            }
+            p->warnings = {outcome.warned, outcome.first_warned, outcome.first_warning};
         } catch (const std::system_error& e) {
             // No thread for the piece's batch: while other threads take pieces, hand it back
             // to them and end this one, so that fewer batches run at a time.
@@ -316,7 +326,7 @@ void batch_runner::work() {
     }
 }
 
-int batch_runner::finish(result_table& table, std::string& message) {
+int batch_runner::finish(result_table& table, std::string& message, batch_warnings& warnings) {
     shared& sh = *shared_;
     {
         std::unique_lock lock(sh.mutex);
@@ -328,8 +338,14 @@ int batch_runner::finish(result_table& table, std::string& message) {
         });
     }
     table = {};
+    warnings = {};
     int status = batch_all_calculated;
     for (piece& p : sh.pieces) {
+        if (p.warnings.rows != 0 && warnings.rows == 0) {
+            warnings.first_row = table.rows + p.warnings.first_row;
+            warnings.first = std::move(p.warnings.first);
+        }
+        warnings.rows += p.warnings.rows;
         if (p.status == batch_unreadable) {
             message = p.message;
             return batch_unreadable;

@@ -30,6 +30,12 @@ struct result_table {
 // runner's threads, several at a time.
 using row_writer = std::function<void(std::string& out, std::size_t row)>;
 
+// The rows that have warnings: how many, the first (from 1) and its warning.
+struct batch_warnings {
+    std::uint64_t rows = 0, first_row = 0;
+    std::string first;
+};
+
 // Rows run through the batch in pieces, each piece a batch of its own on one thread of a
 // pool: the piece's rows are written as CSV lines as its batch reads them, and its output is
 // read back as it is written. Every row is calculated exactly as the batch calculates it; the
@@ -47,9 +53,9 @@ public:
     // The next piece: rows `first` to `first + count - 1`.
     void add(std::size_t first, std::size_t count);
     // Waits for every piece and joins them into `table` (rows numbered from 1 across the
-    // pieces). Returns the batch's exit status: 0, 3 when some row did not calculate, 2
-    // (with `message`) when the batch refused its input.
-    int finish(result_table& table, std::string& message);
+    // pieces) and their warnings into `warnings`. Returns the batch's exit status: 0, 3 when
+    // some row did not calculate, 2 (with `message`) when the batch refused its input.
+    int finish(result_table& table, std::string& message, batch_warnings& warnings);
 
 private:
     struct piece;

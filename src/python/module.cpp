@@ -184,6 +184,12 @@ std::vector<bool> batch_columns_known(const std::vector<std::string>& names) {
     return known;
 }
 
+// The batch column a header name names ("Yield": "yield"), None for a name it does not know.
+py::object batch_column_name(const std::string& name) {
+    const input_column* column = input_by_header(name);
+    return column ? py::object(py::str(column->column)) : py::object(py::none());
+}
+
 // The result columns as (name, texts) for a text column, where texts is a list of str or
 // None, and (name, numbers, others) for the rest: a float array and {row: text} for the
 // cells that are no number.
@@ -211,6 +217,7 @@ py::list result_columns(const result_table& table) {
 }
 
 // Rows through the batch: `names` its column names, `columns` one sequence of values each.
+// Returns (result columns, rows with a warning, the first of them from 1, its warning).
 py::list run_rows(const std::vector<std::string>& names, const py::list& columns,
                   const std::vector<int>& shifts, unsigned jobs,
                   const std::vector<std::string>& text_columns, const py::tuple& missing) {
@@ -249,23 +256,25 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
 
     result_table table;
     std::string message;
+    batch_warnings warnings;
     int status;
     {
         py::gil_scoped_release unlocked;
         batch_runner runner(header, write_row, text_columns, jobs);
         for (std::size_t first = 0; first < rows; first += piece_rows)
             runner.add(first, std::min(piece_rows, rows - first));
-        status = runner.finish(table, message);
+        status = runner.finish(table, message, warnings);
     }
     if (status == batch_unreadable) throw py::value_error(message);
     if (table.rows != rows)
         throw std::runtime_error("the batch gave " + std::to_string(table.rows) +
                                  " result rows for " + std::to_string(rows) + " rows");
-    return result_columns(table);
+    return py::make_tuple(result_columns(table), warnings.rows, warnings.first_row,
+                          warnings.first);
 }
 
-// One security through the request path: ("ok", JSON of the state), ("input", message,
-// code, field name), ("usage", message) or ("fatal", message).
+// One security through the request path: ("ok", JSON of the state, warning or ""),
+// ("input", message, code, batch column), ("usage", message) or ("fatal", message).
 py::tuple calculate(const std::vector<std::string>& names, const py::list& values,
                     const std::vector<int>& shifts, const py::tuple& missing) {
     if (names.size() != values.size()) throw py::value_error("one value for each name");
@@ -291,9 +300,9 @@ py::tuple calculate(const std::vector<std::string>& names, const py::list& value
         }
     }
     switch (outcome.kind) {
-    case outcome_kind::ok: return py::make_tuple("ok", json);
+    case outcome_kind::ok: return py::make_tuple("ok", json, outcome.warning);
     case outcome_kind::input: {
-        std::string field = field_name(outcome.field);
+        std::string field = field_column_name(outcome.field);
         if (field.empty()) field = std::to_string(outcome.field);
         return py::make_tuple("input", outcome.message, outcome.code, field);
     }
@@ -363,12 +372,16 @@ PYBIND11_MODULE(_calvorin, m) {
           "The field texts the batch is given for a sequence of values.");
     m.def("batch_columns_known", &batch_columns_known, py::arg("names"),
           "For each name, whether the batch takes a column of that name.");
+    m.def("batch_column_name", &batch_column_name, py::arg("name"),
+          "The batch column a header name names, or None.");
     m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
           py::arg("jobs"), py::arg("text_columns"), py::arg("missing") = py::tuple(),
           "Rows through the batch engine; its result columns.");
     m.def("calculate", &calculate, py::arg("names"), py::arg("values"), py::arg("shifts"),
           py::arg("missing") = py::tuple(),
           "One security through the request path.");
+    m.def("warnings_line", &warnings_line, py::arg("rows"), py::arg("first_row"),
+          py::arg("first"), "The line that counts the rows with warnings and names the first.");
     m.def("coupon_dates", &coupon_dates, py::arg("settlements"), py::arg("maturities"),
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");

@@ -201,7 +201,7 @@ TEST(Portfolio, SingleModeReadsWhatAUserMeans) {
         {"an invalid dated date", with(agency, {"--dated-date", "2/30/2008"}),
          2, "", "calvorin-cli: --dated-date: Invalid Day for Month and Year\n"},
         {"settlement at the maturity leaves no coupon date", {"Agency Coupon", "--settlement", "11/15/2017", "--maturity", "11/15/2017", "--rate", "5.75", "--redemption", "100", "--yield", "6.5"},
-         2, "", "settlement 11/15/2017 is not before the final coupon date 11/15/2017: no coupon date to derive (field settlement)"},
+         2, "", "settlement 11/15/2017 is not before the final coupon date 11/15/2017: no coupon date to derive (field maturity)"},
         {"explained", with(agency, {"--explain"}), 0,
          "Formula 7: regular first and last coupon periods\n  issue (later of issue or last coupon): 11/15/2007\n", ""},
         {"an odd first coupon from the dated date, explained", {"Agency Coupon", "--settlement", "2/20/2008", "--maturity", "11/15/2017", "--rate", "5.75", "--redemption", "100", "--yield", "6.5", "--dated-date", "2/1/2008", "--explain"}, 0,
@@ -350,7 +350,8 @@ TEST(Portfolio, FaceMarketValueAndDv01) {
         "Treasury Bill,1/1/2001,4/2/2001,100,,,,5,1000000,\n"
         "Agency Coupon,2/15/2008,11/15/2017,100,5.75,6.5,11/15/2007,,2000000,\n"
         "Agency Zero,7/1/2005,12/15/2005,100,,,,,250000,97.5\n";
-    const cli_result r = run_cli({"--batch", f.write("positions.csv", file), "--summary"});
+    const std::string positions = f.write("positions.csv", file);
+    const cli_result r = run_cli({"--batch", positions, "--summary"});
     ASSERT_EQ(r.status, 0) << r.out;
     const table t(r.out);
     ASSERT_EQ(t.rows.size(), 4u);
@@ -361,7 +362,13 @@ TEST(Portfolio, FaceMarketValueAndDv01) {
     EXPECT_NEAR(t.number(1, "market_value"), 94.63436162132211 * 20000, 1e-6);
     EXPECT_NEAR(t.number(1, "dirty_value"), (94.63436162132211 + 1.4375) * 20000, 1e-6);
     EXPECT_NEAR(t.number(2, "market_value"), 97.5 * 2500, 1e-9);
-    EXPECT_EQ(t.at(0, "duration_weight"), "");   // a bill claims no duration
+    // A bill's figures claim no duration; its position takes the years to maturity as its
+    // Macaulay duration and DV01 over value as its modified duration.
+    EXPECT_EQ(t.at(0, "modified_duration"), "");
+    EXPECT_NEAR(t.number(0, "duration_weight"), t.number(0, "dv01") * 1e4, 1e-6);
+    EXPECT_NEAR(t.number(0, "macaulay_weight"), t.number(0, "dirty_value") * 91 / 365, 1e-6);
+    EXPECT_NEAR(t.number(0, "bond_equivalent_yield"), 365 * 0.05 / (360 - 91 * 0.05), 1e-15);
+    EXPECT_NEAR(t.number(1, "bond_equivalent_yield"), 0.065, 1e-12);   // semi-annual already
 
     // DV01 of the coupon against a re-pricing one basis point higher.
     const double up = price_of({"Agency Coupon", "--settlement", "2/15/2008", "--issue", "11/15/2007",
@@ -378,18 +385,81 @@ TEST(Portfolio, FaceMarketValueAndDv01) {
         for (std::size_t i = 0; i < last; ++i) sum += t.number(i, name);
         EXPECT_NEAR(t.number(last, name), sum, 1e-9 * sum) << name;
     }
-    double weighted = 0, weights = 0;
+    // Every position counts, each yield bond-equivalent: the summary's yield stands under
+    // BEY, none under Y (the rows' Y are on their own bases).
+    double weighted = 0, weights = 0, dv01 = 0;
     for (std::size_t i = 0; i < last; ++i) {
-        weighted += t.number(i, "dirty_value") * t.number(i, "Y");
+        weighted += t.number(i, "dirty_value") * t.number(i, "bond_equivalent_yield");
         weights += t.number(i, "dirty_value");
+        dv01 += t.number(i, "dv01");
     }
-    EXPECT_NEAR(t.number(last, "Y"), weighted / weights, 1e-15);
-    // Only the coupon and the zero have durations.
-    const double modified = (t.number(1, "dirty_value") * t.number(1, "modified_duration") +
-                             t.number(2, "dirty_value") * t.number(2, "modified_duration")) /
-                            (t.number(1, "dirty_value") + t.number(2, "dirty_value"));
+    EXPECT_EQ(t.at(last, "Y"), "");
+    EXPECT_NEAR(t.number(last, "BEY"), weighted / weights, 1e-15);
+    EXPECT_NEAR(t.number(last, "bond_equivalent_yield"), weighted / weights, 1e-15);
+    const double modified = (t.number(0, "duration_weight") + t.number(1, "dirty_value") * t.number(1, "modified_duration") +
+                             t.number(2, "dirty_value") * t.number(2, "modified_duration")) / weights;
     EXPECT_NEAR(t.number(last, "modified_duration"), modified, 1e-12);
+    // The summed DV01 implies the same modified duration, to the rounding of the prices.
+    EXPECT_NEAR(t.number(last, "modified_duration"), dv01 / weights * 1e4, 1e-3 * modified);
+    EXPECT_NEAR(t.number(last, "macaulay_duration"),
+                (t.number(0, "dirty_value") * 91 / 365 + t.number(1, "dirty_value") * t.number(1, "macaulay_duration") +
+                 t.number(2, "dirty_value") * t.number(2, "macaulay_duration")) / weights, 1e-12);
     EXPECT_EQ(t.at(last, "error"), "0 rows did not calculate");
+
+    // The same summary apart: the results hold only rows.
+    const std::string apart = f.write("summary.csv", "");
+    const cli_result rows = run_cli({"--batch", positions, "--summary-output", apart});
+    ASSERT_EQ(rows.status, 0) << rows.err;
+    const table only(rows.out);
+    ASSERT_EQ(only.rows.size(), 3u);
+    EXPECT_EQ(only.rows.back(), t.rows[2]);
+    std::ostringstream written;
+    written << std::ifstream(apart).rdbuf();
+    const table summary(written.str());
+    ASSERT_EQ(summary.rows.size(), 1u);
+    EXPECT_EQ(summary.at(0, "rows"), "3");
+    EXPECT_EQ(summary.at(0, "yield_basis"), "bond-equivalent");
+    for (const char* name : {"dirty_value", "dv01", "modified_duration", "macaulay_duration"})
+        EXPECT_EQ(summary.at(0, name), t.at(last, name)) << name;
+    EXPECT_EQ(summary.at(0, "BEY"), t.at(last, "BEY"));
+}
+
+// A regular note's previous coupon is the start of its period, derived or typed.
+TEST(Portfolio, JsonGivesTheRegularPreviousCoupon) {
+    const cli_result r = run_cli({"Treasury Coupon", "--settlement", "2/15/2008", "--maturity",
+                                  "11/15/2017", "--rate", "5", "--yield", "6.5", "--redemption",
+                                  "100", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["formula"], 7);
+    EXPECT_EQ(j["previous_coupon"], "11/15/2007");
+}
+
+// Warnings reach standard error whatever the columns: the count and the first, once, after
+// the rows; the `warning` column stays for inputs with columns beyond the classic ones.
+TEST(Portfolio, WarningsEndTheBatchOnStandardError) {
+    files f;
+    const std::string plain = f.write("plain.csv",
+        "security,settlement,maturity,rate,yield,redemption\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,5,6.5,100\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,5,0.0395,100\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,0.05,0.0395,100\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,5,0.04,100\n");
+    const cli_result r = run_cli({"--batch", plain});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("warning"), std::string::npos);   // no column for classic inputs
+    EXPECT_EQ(r.err, "calvorin-cli: warning: 3 rows have warnings; row 2: yield 0.0395 is read as "
+                     "0.0395 %; for 3.95 % type 3.95\n");
+    const cli_result one = run_cli({"--batch", f.write("one.csv",
+        "security,settlement,maturity,rate,yield,redemption,face\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,5,6.5,100,\n"
+        "Treasury Coupon,2/15/2008,11/15/2017,x,0.0395,100,\n")});
+    EXPECT_EQ(one.status, 3);
+    EXPECT_EQ(one.err, "calvorin-cli: warning: 1 row has warnings; row 2: yield 0.0395 is read as "
+                       "0.0395 %; for 3.95 % type 3.95\n");
+    EXPECT_NE(table(one.out).at(1, "warning"), "");
+    const cli_result none = run_cli({"--batch", plain, "--summary-output", "-"});
+    EXPECT_NE(none.out.find("yield_basis"), std::string::npos);
 }
 
 TEST(Portfolio, JsonLinesReadBack) {
@@ -422,6 +492,16 @@ TEST(Portfolio, JsonLinesReadBack) {
     EXPECT_EQ(s["failed"], 1);
     EXPECT_NEAR(s["market_value"].get<double>(),
                 objects[0]["market_value"].get<double>() + objects[1]["market_value"].get<double>(), 1e-6);
+    EXPECT_EQ(s["yield_basis"], "bond-equivalent");
+    EXPECT_FALSE(s.contains("Y"));
+    // Apart, the same object alone; the results hold only rows.
+    const std::string apart = f.write("summary.json", "");
+    const cli_result rows = run_cli({"--batch", path, "--format", "jsonl", "--iso-dates",
+                                     "--summary-output", apart});
+    std::ostringstream written;
+    written << std::ifstream(apart).rdbuf();
+    EXPECT_EQ(nlohmann::json::parse(written.str())["summary"], s);
+    EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 3);
 }
 
 TEST(Portfolio, TheExampleFileCalculatesWithItsSummary) {

@@ -2,6 +2,9 @@
 
 import datetime
 
+import numpy as np
+import pandas as pd
+
 import pytest
 
 import calvorin
@@ -158,3 +161,46 @@ def test_help_reads_well():
     for function in (calvorin.calculate, calvorin.price_frame, calvorin.price,
                      calvorin.tbilleq, calvorin.scenario_frame):
         assert function.__doc__ and len(function.__doc__.splitlines()) >= 2
+
+
+# A note whose coupon dates are derived: the previous coupon is the issue field's date.
+NOTE = dict(settlement="2/15/2008", maturity="11/15/2017", rate=5, yield_=6.5, redemption=100)
+
+
+@pytest.mark.parametrize("settlement", [
+    datetime.date(2008, 2, 15),
+    np.datetime64("2008-02-15"),
+    np.datetime64("2008-02-15T13:30:00.000000000"),   # nanoseconds, a time of day
+    np.datetime64("2008-02-15T00:00", "m"),
+    pd.Timestamp("2008-02-15"),
+], ids=repr)
+def test_date_scalars_of_any_unit_are_the_date(settlement):
+    result = calvorin.calculate("Treasury Coupon", **{**NOTE, "settlement": settlement})
+    assert result["settle"] == datetime.date(2008, 2, 15)
+    assert result["previous_coupon"] == datetime.date(2007, 11, 15) == result["issue"]
+
+
+def test_nat_is_an_empty_field():
+    with pytest.raises(calvorin.InputError) as nat:
+        calvorin.calculate("Treasury Coupon", **{**NOTE, "settlement": np.datetime64("NaT")})
+    with pytest.raises(calvorin.InputError) as none:
+        calvorin.calculate("Treasury Coupon", **{**NOTE, "settlement": None})
+    assert (nat.value.code, nat.value.message) == (none.value.code, none.value.message)
+
+
+@pytest.mark.parametrize("fields, field", [
+    (dict(final_coupon="13/1/2017"), "final_coupon"),
+    (dict(maturity="1/15/2008"), "maturity"),   # before settlement: no coupon date
+], ids=["final_coupon", "maturity before settlement"])
+def test_input_error_names_the_batch_column(fields, field):
+    with pytest.raises(calvorin.InputError) as refused:
+        calvorin.calculate("Treasury Coupon", **{**NOTE, **fields})
+    assert refused.value.field == field
+
+
+def test_a_fraction_yield_raises_one_warning_naming_it():
+    with pytest.warns(calvorin.CalvorinWarning) as caught:
+        calvorin.calculate("Treasury Coupon", **{**NOTE, "yield_": 0.0395})
+    assert [str(w.message) for w in caught] == [
+        "yield 0.0395 is read as 0.0395 %; for 3.95 % type 3.95"]
+    assert issubclass(calvorin.CalvorinWarning, UserWarning)

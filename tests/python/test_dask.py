@@ -48,7 +48,7 @@ def test_the_cluster_gives_the_batch_output_row_for_row(client, path):
     result = client.compute(lazy).result(timeout=TIMEOUT)
     # Two processes did the work.
     assert len(set(client.run(os.getpid).values())) == 2
-    # Each partition is its own batch: `row` counts within it, the index is the file's row.
+    # Each partition is its own batch; `row` counts over the whole frame, as the index does.
     assert_same_as_batch(result, cli_batch(path), rows=result.index + 1)
 
 
@@ -85,3 +85,13 @@ def test_scenarios_weigh_by_face_and_match_the_frame_function():
     expected = per_100["dirty_value"].to_numpy() * np.repeat(frame["face"].to_numpy(), 2) / 100
     assert np.allclose(local["dirty_value"].to_numpy(), expected, rtol=1e-15)
     assert (local["price"] == per_100["price"]).all()
+
+
+def test_rows_are_numbered_over_the_whole_frame_and_scenarios_carry_passed_columns(client):
+    frame = read_texts(MIXED).assign(cusip=lambda f: [f"C{i}" for i in range(len(f))])
+    frame.index = frame.index * 10   # labels that are not row numbers
+    ddf = dd.from_pandas(frame, npartitions=3)
+    result = client.compute(calvorin.dask.price_frame(ddf)).result(timeout=TIMEOUT)
+    assert result["row"].tolist() == list(range(1, len(frame) + 1))
+    long = client.compute(calvorin.dask.scenarios(ddf, [1.0])).result(timeout=TIMEOUT)
+    assert long["cusip"].tolist() == frame["cusip"].tolist()

@@ -1,6 +1,7 @@
 """calvorin.price_frame against calvorin-cli --batch on the same rows."""
 
 import datetime
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -127,3 +128,37 @@ def test_a_single_column_of_empty_cells_keeps_its_rows():
 def test_a_pass_through_column_that_names_a_result_column_is_refused():
     with pytest.raises(ValueError, match="'P'"):
         calvorin.price_frame(pd.DataFrame({"security": ["Treasury Bill"], "P": [1]}))
+
+
+def _notes(yields):
+    n = len(yields)
+    return pd.DataFrame({"CUSIP": [f"C{i}" for i in range(n)], "security": ["Treasury Coupon"] * n,
+                         "settlement": ["2/15/2008"] * n, "maturity": ["11/15/2017"] * n,
+                         "rate": [5.0] * n, "Yield": yields, "redemption": [100.0] * n})
+
+
+def test_rows_with_warnings_raise_one_warning_with_the_count_and_the_first():
+    with pytest.warns(calvorin.CalvorinWarning) as caught:
+        result = calvorin.price_frame(_notes([6.5, 0.0395, 0.04]))
+    assert [str(w.message) for w in caught] == [
+        "2 rows have warnings; row 2: yield 0.0395 is read as 0.0395 %; for 3.95 % type 3.95"]
+    assert result["P"].notna().all()
+
+
+def test_the_warning_column_is_text_even_when_empty():
+    result = calvorin.price_frame(_notes([6.5, 6.4]).assign(face=1000.0))
+    assert result["warning"].dtype == object and result["warning"].isna().all()
+
+
+def test_scenarios_match_columns_as_price_frame_and_carry_the_passed_ones():
+    frame = _notes([6.5, 6.4])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", calvorin.CalvorinWarning)
+        long = calvorin.scenario_frame(frame, [-1.0, 1.0])
+    assert list(long.columns) == ["CUSIP", "shift_bp", "price", "dirty_value", "change", "error"]
+    assert long["CUSIP"].tolist() == ["C0", "C0", "C1", "C1"]
+    base = calvorin.price_frame(frame)
+    # One basis point moves the dirty value by about the PVBP.
+    assert -long["change"].iloc[1] == pytest.approx(base["pvbp"].iloc[0], rel=0.05)
+    with pytest.warns(calvorin.CalvorinWarning, match="1 row has warnings; row 2"):
+        calvorin.scenario_frame(_notes([6.5, 0.04]), [1.0])

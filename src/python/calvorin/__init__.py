@@ -27,16 +27,21 @@ the security does not take or an unknown security raises ``UsageError`` (an
 ``InputError`` without code); a failure inside the calculation raises ``ProgramError``.
 None of them ends the interpreter. ``price_frame`` never raises for a bad row: the row's
 message is in its ``error`` column.
+
+Warnings. An input taken as typed that is likely not what was meant (a yield of 0.0395,
+read as 0.0395 %) raises one ``CalvorinWarning`` per call that has any, naming how many
+rows have warnings and the first; ``warnings.simplefilter("error", CalvorinWarning)``
+makes it an error.
 """
 
 from calvorin._calvorin import version as __version__
-from calvorin.errors import InputError, ProgramError, UsageError
+from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 from calvorin.frames import calculate, price_frame, scenario_frame
 from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
                                   tbillprice, tbillyield, yield_)
 
 __all__ = [
-    "InputError", "ProgramError", "UsageError",
+    "CalvorinWarning", "InputError", "ProgramError", "UsageError",
     "calculate", "price_frame", "scenario_frame",
     "price", "yield_", "duration", "mduration", "accrint",
     "tbillprice", "tbillyield", "tbilleq",

@@ -1,34 +1,63 @@
 """Portfolios beyond one machine: calvorin's frame functions over the partitions of a dask
 DataFrame, on whatever cluster the dask scheduler in use reaches.
 
-Each partition is calculated as one batch by the worker that holds it, so ``row`` counts
-within the partition; the index, kept from the input, identifies the position. Every
-worker needs the same calvorin package installed (or on its PYTHONPATH).
+Each partition is calculated as one batch by the worker that holds it; ``row`` counts over
+the whole frame, as ``calvorin.price_frame`` counts it (the partitions' lengths are found
+first, in the same graph), and the index, kept from the input, identifies the position.
+Every worker needs the same calvorin package installed (or on its PYTHONPATH).
+
+Warnings. The frame is calculated where and when dask computes it: each partition with
+inputs likely not meant as typed raises one ``calvorin.CalvorinWarning`` (the count of its
+rows with warnings and the first, by its row number in the whole frame) on the worker that
+calculates it.
 """
 
 import numpy as np
+import pandas as pd
 
 import calvorin
+from calvorin import frames
+
+
+def _first_rows(ddf):
+    """A dask Series with one value per partition of ``ddf``: the number of its first row."""
+    sizes = ddf.map_partitions(lambda part: pd.Series([len(part)], dtype="int64"),
+                               meta=pd.Series([], dtype="int64"))
+    return sizes.cumsum() - sizes + 1
+
+
+def _price_partition(part, first_row, jobs):
+    result, warning = frames._price(part, jobs, first_row=int(first_row.iloc[0]))
+    frames._warn(warning, stacklevel=1)
+    return result
+
+
+def _scenario_partition(part, first_row, shifts, jobs):
+    result, warning = frames._scenarios(part, shifts, jobs, first_row=int(first_row.iloc[0]))
+    frames._warn(warning, stacklevel=1)
+    return result
 
 
 def price_frame(ddf, jobs=1):
     """``calvorin.price_frame`` over every partition of the dask DataFrame ``ddf``.
 
     Lazy: returns a dask DataFrame with the batch's result columns (and the passed-through
-    columns) on the input's index and divisions. ``jobs`` worker threads per partition (1:
-    dask runs partitions in parallel already). The frame's meta is computed from the empty
-    meta of ``ddf``, so nothing is calculated twice.
+    columns) on the input's index and divisions, ``row`` counted from 1 over the whole
+    frame. ``jobs`` worker threads per partition (1: dask runs partitions in parallel
+    already). The frame's meta is computed from the empty meta of ``ddf``, so nothing is
+    calculated twice.
     """
     meta = calvorin.price_frame(ddf._meta, jobs=1)
-    return ddf.map_partitions(calvorin.price_frame, jobs=jobs, meta=meta,
+    return ddf.map_partitions(_price_partition, _first_rows(ddf), jobs=jobs, meta=meta,
                               align_dataframes=False)
 
 
 def scenarios(ddf, shifts_bp, jobs=1):
     """Every position of ``ddf`` revalued at each yield shift in ``shifts_bp`` (basis
-    points): a long dask DataFrame, position by shift, of ``shift_bp``, ``price``,
-    ``dirty_value``, ``change`` and ``error``, as ``calvorin.scenario_frame`` gives it."""
+    points): a long dask DataFrame, position by shift, of the passed-through columns,
+    ``shift_bp``, ``price``, ``dirty_value``, ``change`` and ``error``, as
+    ``calvorin.scenario_frame`` gives it (its columns matched as it matches them)."""
     shifts = np.atleast_1d(np.asarray(shifts_bp, dtype=np.float64))
     meta = calvorin.scenario_frame(ddf._meta, shifts, jobs=1)
-    return ddf.map_partitions(calvorin.scenario_frame, shifts, jobs=jobs, meta=meta,
-                              align_dataframes=False)
+    return ddf.map_partitions(_scenario_partition, _first_rows(ddf), shifts, jobs=jobs,
+                              meta=meta, align_dataframes=False)

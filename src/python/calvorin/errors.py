@@ -1,4 +1,4 @@
-"""The errors calvorin raises for one security."""
+"""The errors calvorin raises for one security, and the warning of inputs likely not meant."""
 
 
 class InputError(ValueError):
@@ -27,3 +27,11 @@ class ProgramError(RuntimeError):
     def __init__(self, message):
         super().__init__(message)
         self.message = message
+
+
+class CalvorinWarning(UserWarning):
+    """Inputs taken as typed that are likely not what was meant ("yield 0.0395 is read as
+    0.0395 %; for 3.95 % type 3.95"). One per call that has any: for ``calculate`` its
+    warnings; for a frame the count of rows with warnings and the first ("3 rows have
+    warnings; row 2: ..."), every row's own in its ``warning`` column where the result has
+    one."""

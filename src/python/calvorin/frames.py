@@ -3,19 +3,20 @@
 import datetime
 import json
 import re
+import warnings
 from collections.abc import Mapping
 
 import numpy as np
 import pandas as pd
 
 from calvorin import _calvorin
-from calvorin.errors import InputError, ProgramError, UsageError
+from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 
 # Result columns of the batch read as text, and those that hold whole numbers (with their
 # dtype: `formula` is empty in a row that did not calculate). Every other result column
 # is read as float64; a cell of one that is no number keeps its text (the column becomes
 # object).
-TEXT_COLUMNS = ("security", "error")
+TEXT_COLUMNS = ("security", "error", "warning")
 WHOLE_NUMBER_COLUMNS = {"row": "int64", "formula": "Int64"}
 
 # Values that stand for a missing field besides None and NaN.
@@ -25,6 +26,7 @@ MISSING = (pd.NaT, pd.NA)
 QUOTE_RESULTS = {"yield": "Y", "discount_rate": "DR"}
 
 _known_columns = {}
+_column_names = {}
 _quote_fields = {}
 _date_text = re.compile(r"(\d{1,2})/(\d{1,2})/(\d{4})")
 
@@ -36,6 +38,34 @@ def _batch_columns(names):
         for name, known in zip(unknown, _calvorin.batch_columns_known(unknown)):
             _known_columns[name] = known
     return [_known_columns[n] for n in names]
+
+
+def _batch_names(names):
+    """For each name, the batch column it names ("Yield" is ``yield``), or None for a
+    column passed through."""
+    unknown = [n for n in names if n not in _column_names]
+    for name, known in zip(unknown, _batch_columns(unknown)):
+        _column_names[name] = _calvorin.batch_column_name(name) if known else None
+    return [_column_names[n] for n in names]
+
+
+def _warn(warning, stacklevel=2):
+    """One CalvorinWarning for the warnings of a call: None for none, a text, or the
+    (rows, first row, its warning) of a frame."""
+    if not warning:
+        return
+    if not isinstance(warning, str):
+        warning = _calvorin.warnings_line(*warning)
+    warnings.warn(warning, CalvorinWarning, stacklevel=stacklevel + 1)
+
+
+def _field_value(value):
+    """A NumPy date scalar as datetime.date (of any unit; NaT a missing field)."""
+    if isinstance(value, np.datetime64):
+        if np.isnat(value):
+            return None
+        return value.astype("datetime64[D]").astype(object)
+    return value
 
 
 def _with_dates(value):
@@ -52,9 +82,10 @@ def _with_dates(value):
 
 
 def _calculate(names, values, shifts):
-    answer = _calvorin.calculate(names, values, shifts, MISSING)
+    answer = _calvorin.calculate(names, [_field_value(v) for v in values], shifts, MISSING)
     kind = answer[0]
     if kind == "ok":
+        _warn(answer[2], stacklevel=3)
         return _with_dates(json.loads(answer[1]))
     if kind == "input":
         raise InputError(answer[1], answer[2], answer[3])
@@ -73,12 +104,15 @@ def calculate(security, **fields):
     ``discount_rate``, ``rate``, ``steps`` ("RATE@DATE;RATE@DATE" or a list of
     "RATE@DATE") and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
     ``rounding``, ``price_format``, ``coupons``. Values as typed into the form: rates and
-    yields in percent, prices per 100; dates as datetime.date, ISO or M/D/YYYY text;
-    numbers as numbers or text.
+    yields in percent, prices per 100; dates as datetime.date or datetime.datetime (a
+    pandas Timestamp too; one that carries a time zone is taken as the date in that zone),
+    a NumPy datetime64 of any unit, ISO or M/D/YYYY text; numbers as numbers or text. None,
+    NaN, NaT and pandas' NA are a field left empty.
 
     Returns a dict with the keys of ``calvorin-cli --json``: rates and yields as fractions,
     prices and accrued interest per 100 of par, durations in years, dates as datetime.date.
     Raises InputError, UsageError or ProgramError; an unknown field name is a TypeError.
+    Inputs likely not meant as typed raise a CalvorinWarning naming them.
     """
     names = ["security"] + [name[:-1] if name.endswith("_") else name for name in fields]
     values = [";".join(map(str, v)) if isinstance(v, (list, tuple)) else v
@@ -117,7 +151,9 @@ def _result_columns(columns, index):
     return pd.DataFrame(data, index=index)
 
 
-def _price(frame, jobs, shifts=()):
+def _price(frame, jobs, shifts=(), first_row=1):
+    """The result frame of ``frame``'s rows, ``row`` counted from ``first_row``, and the
+    warnings: None, or (rows, first row, its warning)."""
     names = list(frame.columns)
     if any(not isinstance(n, str) for n in names):
         raise TypeError("column names must be strings")
@@ -132,16 +168,18 @@ def _price(frame, jobs, shifts=()):
         batch.insert(0, "security")
         columns.insert(0, [None] * len(frame))
         column_shifts.insert(0, 0)
-    result = _result_columns(
-        _calvorin.run_rows(batch, columns, column_shifts, jobs or 0,
-                           list(TEXT_COLUMNS) + names, MISSING),
-        frame.index)
+    columns, warned, warned_row, first_warning = _calvorin.run_rows(
+        batch, columns, column_shifts, jobs or 0, list(TEXT_COLUMNS) + names, MISSING)
+    result = _result_columns(columns, frame.index)
+    if first_row != 1:
+        result["row"] += first_row - 1
+    warning = (warned, warned_row + first_row - 1, first_warning) if warned else None
     clash = [n for n in passed if n in result.columns]
     if clash:
         raise ValueError(f"column {clash[0]!r} is no batch column and names a result column")
     for offset, name in enumerate(passed):
         result.insert(1 + offset, name, frame[name].to_numpy())
-    return result
+    return result, warning
 
 
 def price_frame(data, jobs=None):
@@ -158,15 +196,22 @@ def price_frame(data, jobs=None):
     before them), the yields as fractions, ``accrued_interest``, ``pvbp``, ``yv8``,
     ``yv32``, the durations in years, ``convexity_value``, and ``error``: None for a row
     that calculated, else its message (the row's figures are then NaN). A bad row never
-    raises. For a dict, a dict of NumPy arrays.
+    raises. With a ``face``, ``previous_coupon`` or ``dated_date`` column a ``warning``
+    column (text, None where a row has none) ends the frame, after the position figures
+    that ``face`` brings. For a dict, a dict of NumPy arrays.
+    Rows with inputs likely not meant as typed raise one CalvorinWarning naming how many
+    there are and the first.
 
     The rows are calculated in C++ on ``jobs`` worker threads (None: one per hardware
     thread) with the GIL released; the result does not depend on ``jobs``.
     """
     if isinstance(data, pd.DataFrame):
-        return _price(data, jobs)
+        result, warning = _price(data, jobs)
+        _warn(warning)
+        return result
     if isinstance(data, Mapping):
-        result = _price(pd.DataFrame({k: np.asarray(v) for k, v in data.items()}), jobs)
+        result, warning = _price(pd.DataFrame({k: np.asarray(v) for k, v in data.items()}), jobs)
+        _warn(warning)
         return {name: _as_array(result[name]) for name in result.columns}
     raise TypeError("price_frame takes a pandas DataFrame or a dict of arrays")
 
@@ -184,24 +229,32 @@ def _quote_field(security):
     return _quote_fields[key]
 
 
-def scenario_frame(frame, shifts_bp, jobs=None):
-    """Revalue every position of ``frame`` at each yield shift.
+def _batch_named(frame):
+    """``frame`` with its batch columns under the batch's names ("Yield" as ``yield``), and
+    the names of the columns passed through."""
+    names = [n if isinstance(n, str) else None for n in frame.columns]
+    if None in names:
+        raise TypeError("column names must be strings")
+    canonical = _batch_names(names)
+    renamed = [c or n for n, c in zip(names, canonical)]
+    for i, name in enumerate(renamed):
+        if name in renamed[:i]:
+            raise ValueError(f"column {name!r} appears twice")
+    if renamed != names:
+        frame = frame.set_axis(renamed, axis=1)
+    return frame, [n for n, c in zip(names, canonical) if c is None]
 
-    ``frame`` holds positions as ``price_frame`` takes them, each quoted by a yield, a
-    discount rate (bills, commercial paper, banker's acceptances) or a price (from which
-    the yield is solved first). ``shifts_bp`` are the shifts in basis points of that quote.
-    An optional ``face`` column is the par amount held (default 100).
 
-    Returns a long frame indexed by the position's label (repeated), one row per position
-    and shift: ``shift_bp``; ``price``, the clean price per 100 before the price
-    conventions; ``dirty_value``, price plus accrued interest times face / 100; ``change``,
-    the dirty value less that at no shift; ``error``, None or the message of a position
-    that did not calculate.
-    """
+def _scenarios(frame, shifts_bp, jobs=None, first_row=1):
+    """scenario_frame's result and the warnings of its positions."""
+    frame, passed = _batch_named(frame)
     shifts = np.atleast_1d(np.asarray(shifts_bp, dtype=np.float64))
     priced = np.concatenate([[0.0], shifts])   # the unshifted value, for the change
     n, k = len(frame), len(priced)
-    base = _price(frame, jobs)
+    clash = [name for name in passed if name in ("shift_bp", "change")]
+    if clash:
+        raise ValueError(f"column {clash[0]!r} is no batch column and names a scenario column")
+    base, warning = _price(frame, jobs, first_row=first_row)
 
     securities = frame["security"].to_numpy(dtype=object) if "security" in frame else [None] * n
     quote_fields = [_quote_field(s) for s in securities]
@@ -226,7 +279,7 @@ def scenario_frame(frame, shifts_bp, jobs=None):
         shifted[field] = np.where(np.repeat(np.array(quote_fields, dtype=object) == field, k),
                                   quotes, np.nan)
     keep = ~np.repeat(failed, k)
-    result = _price(shifted[keep], jobs)
+    result, _ = _price(shifted[keep], jobs)   # the positions' warnings are the base's
 
     face = (pd.to_numeric(frame["face"], errors="coerce").to_numpy(dtype=np.float64)
             if "face" in frame else np.full(n, 100.0))
@@ -244,10 +297,34 @@ def scenario_frame(frame, shifts_bp, jobs=None):
     index = frame.index[repeat[wanted]]
     if index.name is None:
         index = index.rename("position")
+    carried = {name: frame[name].to_numpy()[repeat[wanted]] for name in passed}
     return pd.DataFrame({
+        **carried,
         "shift_bp": np.tile(priced, n)[wanted],
         "price": price[wanted],
         "dirty_value": dirty.reshape(-1)[wanted],
         "change": change[wanted],
         "error": error[wanted],
-    }, index=index)
+    }, index=index), warning
+
+
+def scenario_frame(frame, shifts_bp, jobs=None):
+    """Revalue every position of ``frame`` at each yield shift.
+
+    ``frame`` holds positions as ``price_frame`` takes them, each quoted by a yield, a
+    discount rate (bills, commercial paper, banker's acceptances) or a price (from which
+    the yield is solved first). ``shifts_bp`` are the shifts in basis points of that quote.
+    An optional ``face`` column is the par amount held (default 100).
+
+    Returns a long frame indexed by the position's label (repeated), one row per position
+    and shift: ``shift_bp``; ``price``, the clean price per 100 before the price
+    conventions; ``dirty_value``, price plus accrued interest times face / 100; ``change``,
+    the dirty value less that at no shift; ``error``, None or the message of a position
+    that did not calculate. The columns the batch does not know (a CUSIP) come first,
+    repeated for each shift. Columns are matched as ``price_frame`` matches them (a column
+    ``Yield`` is the yield). Positions with inputs likely not meant as typed raise one
+    CalvorinWarning, as ``price_frame`` does.
+    """
+    result, warning = _scenarios(frame, shifts_bp, jobs)
+    _warn(warning)
+    return result

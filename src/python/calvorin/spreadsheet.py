@@ -49,7 +49,7 @@ def _run(fields, shifts, result, shape, scale=None):
         return float(figure) * (1.0 if scale is None else float(scale[0]))
     import pandas as pd
     frame = pd.DataFrame({name: list(column) for name, column in fields.items()})
-    figures = _price(frame, None, shifts.items())[result].to_numpy(dtype=np.float64)
+    figures = _price(frame, None, shifts.items())[0][result].to_numpy(dtype=np.float64)
     if scale is not None:
         figures = figures * scale.astype(np.float64)
     return figures.reshape(shape)
