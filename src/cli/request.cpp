@@ -94,12 +94,9 @@ std::string_view normal_text(std::string_view text, input_text kind, date_buffer
     }
 }
 
-// enter_date of a text that need not end in a NUL (the form's fields hold ten characters).
+// enter_date of as much of a text as a form's field would hold.
 int enter_date_text(std::string_view text, date_st& date) {
-    char buffer[16];
-    const std::size_t size = text.copy(buffer, sizeof buffer - 1);
-    buffer[size] = '\0';
-    return enter_date(buffer, date);
+    return enter_date(text.substr(0, 15), date);
 }
 
 // A rate typed below 0.5 without a `%` sign is most likely a fraction: it is read as
