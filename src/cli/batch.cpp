@@ -328,9 +328,20 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
     };
     const std::string_view security =
         s.security_name[0] ? std::string_view(s.security_name) : request_security;
+    // A record that spans lines and fails names them: most often a stray quote has joined
+    // the rows between them into one cell.
+    std::string lines_note;
+    if (!ok && block != nullptr && block->last_line(record) > block->first_line(record))
+        lines_note = " (lines " + std::to_string(block->first_line(record)) + " to " +
+                     std::to_string(block->last_line(record)) +
+                     " of the file are one record: a stray quote is the likely cause)";
 
     if (layout.jsonl) {
         nlohmann::json j = ok ? state_json(s, {layout.iso_dates, true}) : error_json(outcome);
+        if (!lines_note.empty()) {
+            j["error"]["message"] = j["error"]["message"].get<std::string>() + lines_note;
+            j["error"]["lines"] = {block->first_line(record), block->last_line(record)};
+        }
         j["row"] = row;
         if (!ok) j["security"] = std::string(security);
         for (std::size_t k = 0; k < layout.passed.size(); ++k)
@@ -364,7 +375,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         // No formula and no figures.
         out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0), ',');
         out.push_back(',');
-        append_csv_field(out, row_error(outcome));
+        append_csv_field(out, row_error(outcome) + lines_note);
     } else {
         out.push_back(',');
         append_number(out, static_cast<std::uint64_t>(s.formula));
@@ -407,13 +418,19 @@ std::string result_header(const column_layout& layout) {
 }
 
 // The summary of the rows: a last CSV line under the same columns, or a JSON object.
-std::string summary_line(const portfolio_totals& t, const column_layout& layout) {
+// Where records span lines, it says how many lines the records came from.
+std::string summary_line(const portfolio_totals& t, const column_layout& layout,
+                         std::uint64_t data_lines) {
+    const std::uint64_t records = t.calculated + t.failed;
     const double yield = portfolio_totals::average(t.yield, t.yield_weight);
     const double macaulay = portfolio_totals::average(t.macaulay, t.macaulay_weight);
     const double modified = portfolio_totals::average(t.modified, t.modified_weight);
     const double convexity = portfolio_totals::average(t.convexity, t.convexity_weight);
-    const std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
-                               " did not calculate";
+    std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
+                         " did not calculate";
+    if (data_lines != records)
+        failed += "; " + std::to_string(data_lines) + " lines read as " + std::to_string(records) +
+                  " records";
     if (layout.jsonl) {
         auto number = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
         nlohmann::json j = {{"rows", t.calculated + t.failed},
@@ -428,6 +445,10 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout)
                             {"macaulay_duration", number(macaulay)},
                             {"modified_duration", number(modified)},
                             {"convexity_value", number(convexity)}};
+        if (data_lines != records) {
+            j["lines"] = data_lines;
+            j["records"] = records;
+        }
         return nlohmann::json{{"summary", j}}.dump() + '\n';
     }
     std::string line = "summary";
@@ -456,7 +477,7 @@ constexpr std::size_t run_rows = 32;
 // A window of rows: read by the reading thread, calculated by the workers, written in order.
 struct window {
     csv_block block;
-    std::uint64_t first_row = 0;
+    std::vector<std::uint64_t> rows;       // each record's row number
     std::vector<std::string> lines;        // one per run
     std::vector<std::uint32_t> failed;     // rows that did not calculate, one count per run
     std::vector<portfolio_totals> totals;  // one per run, with a summary
@@ -572,7 +593,7 @@ private:
                     calc_state& s = worker.state;
                     s = calc_state{};
                     calc_outcome outcome = run_row(s, request, worker.space);
-                    if (!append_row(out, w.first_row + r, outcome, s, request.security, request.face,
+                    if (!append_row(out, w.rows[r], outcome, s, request.security, request.face,
                                     &w.block, r, layout_, totals))
                         ++w.failed[run];
                 }
@@ -636,6 +657,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
             return stopped(outcome, batch_stop::write_failed);
     }
     portfolio_totals totals;
+    std::uint64_t data_lines = 0;   // the file lines the records written span
 
     // Reads the next window; reading ends at the end of the input, or where the file
     // stops the batch (`stop`).
@@ -645,12 +667,15 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     std::string message;
     auto fill = [&](window& w) {
         w.block.clear();
-        w.first_row = next_row;
+        w.rows.clear();
         while (!ended && w.block.records() < options.window.rows &&
                w.block.text.size() < options.window.bytes) {
             const csv_read read = reader.read_record(w.block, layout.size());
             if (read == csv_read::record) {
-                ++next_row;
+                // A record spanning lines takes their row numbers: the rows after it keep
+                // the numbers of their lines.
+                w.rows.push_back(next_row);
+                next_row += w.block.record_lines.back();
                 continue;
             }
             ended = true;
@@ -707,6 +732,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
             return stopped(outcome, batch_stop::write_failed);
         }
         outcome.rows += calculating->block.records();
+        for (const std::uint32_t lines : calculating->block.record_lines) data_lines += lines;
         for (const std::uint32_t f : calculating->failed) outcome.failed += f;
         for (const portfolio_totals& run : calculating->totals) totals.add(run);
         if (options.progress) options.progress(outcome.rows, reader.bytes_read());
@@ -715,7 +741,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     }
     if (stop != batch_stop::none) return stopped(outcome, stop, message);
     if (options.summary) {
-        const std::string line = summary_line(totals, layout);
+        const std::string line = summary_line(totals, layout, data_lines);
         if (!out(line.data(), line.size())) return stopped(outcome, batch_stop::write_failed);
     }
     outcome.status = outcome.failed != 0 ? batch_some_failed : batch_all_calculated;
