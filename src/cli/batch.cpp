@@ -44,8 +44,6 @@ struct column_layout {
     const input_column* operator[](std::size_t i) const { return columns[i]; }
 };
 
-// The columns a header may name: every input and as many passed through.
-constexpr std::size_t header_limit = 512;
 
 // The position figures, after the calculation's.
 constexpr const char* position_names[] = {"market_value", "accrued_amount", "dirty_value", "dv01",
@@ -629,15 +627,19 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     column_layout layout;
     {
         csv_block header;
-        switch (reader.read_record(header, header_limit)) {
+        switch (reader.read_record(header, batch_column_limit)) {
         case csv_read::end: return stopped(outcome, batch_stop::no_header, "the input has no header");
         case csv_read::failed: return stopped(outcome, batch_stop::read_failed);
         case csv_read::open_quote:
             return stopped(outcome, batch_stop::open_quote,
                            "header, column " + std::to_string(reader.open_quote_field() + 1) +
                                ": a quoted cell runs on without its closing quote");
-        case csv_read::record:
-        case csv_read::too_many_fields: break;   // more than every column: one is wrong
+        case csv_read::too_many_fields:
+            return stopped(outcome, batch_stop::bad_header,
+                           "the header has " + std::to_string(reader.field_count()) +
+                               " columns; a row holds at most " +
+                               std::to_string(batch_column_limit));
+        case csv_read::record: break;
         }
         std::string message;
         if (!read_header(header, layout, message, options.strict_columns))
