@@ -218,6 +218,28 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 }  // namespace
 
 namespace {
+// A date the form refused that nobody typed is named by the field it came from: the deal
+// date by the settlement date it copies (`deal_from`, or -1 for a typed deal date), a
+// derived coupon date by the settlement or the maturity, the message saying what was derived.
+void name_typed_date(calc_outcome& outcome, const std::string_view* text, const bool* derived,
+                     std::ptrdiff_t deal_from) {
+    const input_places& p = places();
+    if (outcome.field == id_deal && deal_from >= 0) {
+        outcome.field = inputs[deal_from].id;
+        return;
+    }
+    for (const std::ptrdiff_t i : {p.issue, p.next, p.last}) {
+        if (outcome.field != inputs[i].id || !derived[i]) continue;
+        const bool from_maturity = i == p.last;
+        outcome.field = from_maturity ? id_maturity : id_settlement;
+        outcome.message += std::string(": --") + inputs[i].option +
+                           (from_maturity ? " is the maturity date, "
+                                          : " is derived from the settlement and maturity dates as ") +
+                           shown(text[i]);
+        return;
+    }
+}
+
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
                            request_workspace* space);
@@ -347,7 +369,8 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
 
     // The deal date defaults to the settlement date; coupon dates not given are derived from
     // the maturity.
-    if (form.is_shown(id_deal) && text[p.deal].empty()) text[p.deal] = text[p.settlement];
+    const bool deal_from_settlement = form.is_shown(id_deal) && text[p.deal].empty();
+    if (deal_from_settlement) text[p.deal] = text[p.settlement];
     bool derived[input_count] = {};
     if (form.is_shown(id_next_coupon)) {
         calc_outcome disagreement = derive_coupon_dates(s, form, text, made, given, derived);
@@ -433,6 +456,8 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         outcome.code = error;
         outcome.field = form.focus();
         outcome.message = note.last;
+        if (error >= 6 && error <= 9)
+            name_typed_date(outcome, text, derived, deal_from_settlement ? p.settlement : -1);
     }
     return outcome;
 }
