@@ -117,7 +117,19 @@ def _result_columns(columns, index):
     return pd.DataFrame(data, index=index)
 
 
+def _checked_jobs(jobs):
+    """The worker threads asked for: None, or a whole number of at least 1."""
+    if jobs is None:
+        return None
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, np.integer)):
+        raise TypeError(f"jobs must be a whole number, not {type(jobs).__name__}")
+    if jobs < 1:
+        raise ValueError("jobs must be at least 1")
+    return int(jobs)
+
+
 def _price(frame, jobs, shifts=()):
+    jobs = _checked_jobs(jobs)
     names = list(frame.columns)
     if any(not isinstance(n, str) for n in names):
         raise TypeError("column names must be strings")
