@@ -3,6 +3,9 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -490,6 +493,23 @@ constexpr std::size_t worker_stack = 0;   // the sanitizer's own default
 constexpr std::size_t worker_stack = 2 << 20;
 #endif
 
+// The address space the allocator reserves for each arena it gives a thread of its own
+// (glibc's largest heap: twice the largest mmap threshold, 64 MB on 64-bit systems).
+constexpr std::size_t arena_reservation = 2 * 4 * 1024 * 1024 * sizeof(long);
+
+// Under a limit on the address space, the allocator's arenas take at most a quarter of it,
+// so that many workers do not reserve more than the limit while needing a few megabytes;
+// threads beyond the arenas share them. Without a limit the allocator is left as it is.
+void bound_arenas(const struct rlimit& space) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    if (space.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t arenas = std::max<rlim_t>(1, space.rlim_cur / 4 / arena_reservation);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<rlim_t>(arenas, 1024)));
+#else
+    (void)space;
+#endif
+}
+
 // Worker threads calculating the runs of one window at a time. Threads that cannot be
 // started are done without; with none at all, the calling thread calculates each window.
 class worker_pool {
@@ -497,10 +517,12 @@ public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
+        struct rlimit space {};
+        const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+        if (limited && jobs > 1) bound_arenas(space);
         if constexpr (worker_stack != 0) {
             // Under a limit on the address space, the stacks take at most a quarter of it.
-            struct rlimit space {};
-            if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+            if (limited)
                 jobs = static_cast<unsigned>(
                     std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
             pthread_attr_setstacksize(&attributes, worker_stack);
