@@ -147,6 +147,23 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The size of the output a running program `pid` is writing in the folder: its unnamed
+    // temporary file, or a named one; 0 for none yet.
+    std::uintmax_t unfinished_output(pid_t pid) const {
+        std::uintmax_t size = 0;
+        std::error_code ignored;
+        const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
+        for (const auto& e : fs::directory_iterator(fds, ignored)) {
+            const std::string target = fs::read_symlink(e.path(), ignored).string();
+            if (target.rfind(dir.string(), 0) != 0 ||
+                (target.find("(deleted)") == std::string::npos &&
+                 target.find(".tmp.") == std::string::npos))
+                continue;
+            const std::uintmax_t bytes = fs::file_size(e.path(), ignored);
+            if (!ignored) size = std::max(size, bytes);
+        }
+        return size;
+    }
     bool temporary_left() const {
         for (const std::string& name : entries())
             if (name.find(".tmp.") != std::string::npos) return true;
@@ -299,7 +316,8 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         write_file(dir / "large.csv", text);
     }
     const fs::path target = dir / "results.csv";
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGKILL cannot be handled: the unnamed temporary file leaves nothing behind it.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         write_file(target, "earlier results\n");
         const launch how{{"--batch", (dir / "large.csv").string(), "--output", target.string(),
                           "--jobs", "1"}};
@@ -308,10 +326,7 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         // Halfway: once the temporary output has grown.
         bool started = false;
         for (int i = 0; i < 2000 && !started; ++i) {
-            for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().find(".tmp.") != std::string::npos &&
-                    fs::file_size(e.path()) > (1 << 20))
-                    started = true;
+            started = unfinished_output(pid) > (1 << 20);
             if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(started) << "signal " << sig;
@@ -320,6 +335,7 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         EXPECT_EQ(r.signal, sig) << r.err;
         EXPECT_EQ(slurp(target), "earlier results\n") << "signal " << sig;
         EXPECT_FALSE(temporary_left()) << "signal " << sig;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"large.csv", "results.csv"})) << "signal " << sig;
     }
 }
 
