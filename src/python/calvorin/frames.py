@@ -73,8 +73,9 @@ def calculate(security, **fields):
     ``discount_rate``, ``rate``, ``steps`` ("RATE@DATE;RATE@DATE" or a list of
     "RATE@DATE") and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
     ``rounding``, ``price_format``, ``coupons``. Values as typed into the form: rates and
-    yields in percent, prices per 100; dates as datetime.date, ISO or M/D/YYYY text;
-    numbers as numbers or text.
+    yields in percent, prices per 100; dates as datetime.date, ISO or M/D/YYYY text (a
+    datetime or pandas Timestamp counts by its calendar date; a timezone-aware one by the
+    date in the zone it carries, never converted to UTC); numbers as numbers or text.
 
     Returns a dict with the keys of ``calvorin-cli --json``: rates and yields as fractions,
     prices and accrued interest per 100 of par, durations in years, dates as datetime.date.
@@ -162,7 +163,9 @@ def price_frame(data, jobs=None):
     ``data`` is a pandas DataFrame, or a dict of NumPy arrays (or lists) of one length,
     whose columns carry the batch's names (see ``calculate``) and hold what a user types:
     text, numbers, dates (datetime.date, ISO or M/D/YYYY text, a datetime64 column), None
-    or NaN for an empty field. Columns the batch does not know (an identifier, a book) are
+    or NaN for an empty field. A timestamp counts by its calendar date; a timezone-aware
+    one (or a column with a timezone) by the date in the zone it carries, never converted
+    to UTC. Columns the batch does not know (an identifier, a book) are
     passed through, after ``row``.
 
     Returns the batch's result columns, on the same index: ``row`` (from 1), ``security``,
@@ -173,7 +176,8 @@ def price_frame(data, jobs=None):
     raises. For a dict, a dict of NumPy arrays.
 
     The rows are calculated in C++ on ``jobs`` worker threads (None: one per hardware
-    thread) with the GIL released; the result does not depend on ``jobs``.
+    thread, else at least 1) with the GIL released; the result does not depend on
+    ``jobs``.
     """
     if isinstance(data, pd.DataFrame):
         return _price(data, jobs)
