@@ -3,6 +3,9 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -48,8 +51,6 @@ struct column_layout {
     const input_column* operator[](std::size_t i) const { return columns[i]; }
 };
 
-// The columns a header may name: every input and as many passed through.
-constexpr std::size_t header_limit = 512;
 
 // The position figures, after the calculation's. ORDER POSITION
 constexpr const char* position_names[] = {"market_value", "accrued_amount", "dirty_value", "dv01",
@@ -344,9 +345,20 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
     };
     const std::string_view security =
         s.security_name[0] ? std::string_view(s.security_name) : request_security;
+    // A record that spans lines and fails names them: most often a stray quote has joined
+    // the rows between them into one cell.
+    std::string lines_note;
+    if (!ok && block != nullptr && block->last_line(record) > block->first_line(record))
+        lines_note = " (lines " + std::to_string(block->first_line(record)) + " to " +
+                     std::to_string(block->last_line(record)) +
+                     " of the file are one record: a stray quote is the likely cause)";
 
     if (layout.jsonl) {
         nlohmann::json j = ok ? state_json(s, {layout.iso_dates, true}) : error_json(outcome);
+        if (!lines_note.empty()) {
+            j["error"]["message"] = j["error"]["message"].get<std::string>() + lines_note;
+            j["error"]["lines"] = {block->first_line(record), block->last_line(record)};
+        }
         j["row"] = row;
         if (!ok) j["security"] = std::string(security);
         for (std::size_t k = 0; k < layout.passed.size(); ++k)
@@ -381,7 +393,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         // No formula and no figures.
         out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0), ',');
         out.push_back(',');
-        append_csv_field(out, row_error(outcome));
+        append_csv_field(out, row_error(outcome) + lines_note);
     } else {
         out.push_back(',');
         append_number(out, static_cast<std::uint64_t>(s.formula));
@@ -449,14 +461,27 @@ nlohmann::ordered_json summary_json(const portfolio_totals& t) {
 }
 
 // The summary of the rows: a last CSV line under the same columns, or a JSON object.
-std::string summary_line(const portfolio_totals& t, const column_layout& layout) {
-    if (layout.jsonl) return nlohmann::json{{"summary", nlohmann::json(summary_json(t))}}.dump() + '\n';
+// Where records span lines, it says how many lines the records came from.
+std::string summary_line(const portfolio_totals& t, const column_layout& layout,
+                         std::uint64_t data_lines) {
+    const std::uint64_t records = t.calculated + t.failed;
+    if (layout.jsonl) {
+        nlohmann::ordered_json j = summary_json(t);
+        if (data_lines != records) {
+            j["lines"] = data_lines;
+            j["records"] = records;
+        }
+        return nlohmann::json{{"summary", nlohmann::json(j)}}.dump() + '\n';
+    }
     const double yield = portfolio_totals::average(t.yield, t.yield_weight);
     const double macaulay = portfolio_totals::average(t.macaulay_weight, t.dirty_value);
     const double modified = portfolio_totals::average(t.duration_weight, t.dirty_value);
     const double convexity = portfolio_totals::average(t.convexity, t.convexity_weight);
-    const std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
-                               " did not calculate";
+    std::string failed = std::to_string(t.failed) + (t.failed == 1 ? " row" : " rows") +
+                         " did not calculate";
+    if (data_lines != records)
+        failed += "; " + std::to_string(data_lines) + " lines read as " + std::to_string(records) +
+                  " records";
     std::string line = "summary";
     line.append(layout.passed.size() + 1 + (layout.convention ? 1 : 0) + 1, ',');   // to formula
     for (const result_figure& figure : result_figures) {
@@ -503,7 +528,7 @@ constexpr std::size_t run_rows = 32;
 // A window of rows: read by the reading thread, calculated by the workers, written in order.
 struct window {
     csv_block block;
-    std::uint64_t first_row = 0;
+    std::vector<std::uint64_t> rows;       // each record's row number
     std::vector<std::string> lines;        // one per run
     std::vector<std::uint32_t> failed;     // rows that did not calculate, one count per run
     std::vector<portfolio_totals> totals;  // one per run, with a summary
@@ -521,6 +546,23 @@ constexpr std::size_t worker_stack = 0;   // the sanitizer's own default
 constexpr std::size_t worker_stack = 2 << 20;
 #endif
 
+// The address space the allocator reserves for each arena it gives a thread of its own
+// (glibc's largest heap: twice the largest mmap threshold, 64 MB on 64-bit systems).
+constexpr std::size_t arena_reservation = 2 * 4 * 1024 * 1024 * sizeof(long);
+
+// Under a limit on the address space, the allocator's arenas take at most a quarter of it,
+// so that many workers do not reserve more than the limit while needing a few megabytes;
+// threads beyond the arenas share them. Without a limit the allocator is left as it is.
+void bound_arenas(const struct rlimit& space) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    if (space.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t arenas = std::max<rlim_t>(1, space.rlim_cur / 4 / arena_reservation);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<rlim_t>(arenas, 1024)));
+#else
+    (void)space;
+#endif
+}
+
 // Worker threads calculating the runs of one window at a time. Threads that cannot be
 // started are done without; with none at all, the calling thread calculates each window.
 class worker_pool {
@@ -528,10 +570,12 @@ public:
     worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
+        struct rlimit space {};
+        const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+        if (limited && jobs > 1) bound_arenas(space);
         if constexpr (worker_stack != 0) {
             // Under a limit on the address space, the stacks take at most a quarter of it.
-            struct rlimit space {};
-            if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+            if (limited)
                 jobs = static_cast<unsigned>(
                     std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
             pthread_attr_setstacksize(&attributes, worker_stack);
@@ -624,11 +668,11 @@ private:
                     calc_state& s = worker.state;
                     s = calc_state{};
                     calc_outcome outcome = run_row(s, request, worker.space);
-                    if (!append_row(out, w.first_row + r, outcome, s, request.security, request.face,
+                    if (!append_row(out, w.rows[r], outcome, s, request.security, request.face,
                                     &w.block, r, layout_, totals))
                         ++w.failed[run];
                     if (!outcome.warning.empty() && w.warned[run]++ == 0)
-                        w.first_warning[run] = {w.first_row + r, std::move(outcome.warning)};
+                        w.first_warning[run] = {w.rows[r], std::move(outcome.warning)};
                 }
                 if (layout_.totals) w.totals[run] = totals;
             }
@@ -662,15 +706,19 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     column_layout layout;
     {
         csv_block header;
-        switch (reader.read_record(header, header_limit)) {
+        switch (reader.read_record(header, batch_column_limit)) {
         case csv_read::end: return stopped(outcome, batch_stop::no_header, "the input has no header");
         case csv_read::failed: return stopped(outcome, batch_stop::read_failed);
         case csv_read::open_quote:
             return stopped(outcome, batch_stop::open_quote,
                            "header, column " + std::to_string(reader.open_quote_field() + 1) +
                                ": a quoted cell runs on without its closing quote");
-        case csv_read::record:
-        case csv_read::too_many_fields: break;   // more than every column: one is wrong
+        case csv_read::too_many_fields:
+            return stopped(outcome, batch_stop::bad_header,
+                           "the header has " + std::to_string(reader.field_count()) +
+                               " columns; a row holds at most " +
+                               std::to_string(batch_column_limit));
+        case csv_read::record: break;
         }
         std::string message;
         if (!read_header(header, layout, message, options.strict_columns))
@@ -691,6 +739,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
             return stopped(outcome, batch_stop::write_failed);
     }
     portfolio_totals totals;
+    std::uint64_t data_lines = 0;   // the file lines the records written span
 
     // Reads the next window; reading ends at the end of the input, or where the file
     // stops the batch (`stop`).
@@ -700,12 +749,15 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     std::string message;
     auto fill = [&](window& w) {
         w.block.clear();
-        w.first_row = next_row;
+        w.rows.clear();
         while (!ended && w.block.records() < options.window.rows &&
                w.block.text.size() < options.window.bytes) {
             const csv_read read = reader.read_record(w.block, layout.size());
             if (read == csv_read::record) {
-                ++next_row;
+                // A record spanning lines takes their row numbers: the rows after it keep
+                // the numbers of their lines.
+                w.rows.push_back(next_row);
+                next_row += w.block.record_lines.back();
                 continue;
             }
             ended = true;
@@ -762,6 +814,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
             return stopped(outcome, batch_stop::write_failed);
         }
         outcome.rows += calculating->block.records();
+        for (const std::uint32_t lines : calculating->block.record_lines) data_lines += lines;
         for (const std::uint32_t f : calculating->failed) outcome.failed += f;
         for (std::size_t run = 0; run < calculating->warned.size(); ++run) {
             if (calculating->warned[run] != 0 && outcome.warned == 0)
@@ -776,7 +829,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     }
     if (stop != batch_stop::none) return stopped(outcome, stop, message);
     if (options.summary) {
-        const std::string line = summary_line(totals, layout);
+        const std::string line = summary_line(totals, layout, data_lines);
         if (!out(line.data(), line.size())) return stopped(outcome, batch_stop::write_failed);
     }
     if (options.summary_apart) outcome.summary = summary_file_text(totals, layout);

@@ -17,7 +17,7 @@ constexpr int batch_some_failed = 3;
 enum class batch_stop {
     none,              // it ran to the end of the input
     no_header,         // the input holds no header
-    bad_header,        // an unknown column (with strict columns), or one twice
+    bad_header,        // an unknown column (with strict columns), one twice, too many
     read_failed,       // the source reported an error
     write_failed,      // the sink refused the output
     too_many_fields,   // a row with more fields than the header
@@ -75,6 +75,8 @@ std::string warnings_line(std::uint64_t warned, std::uint64_t first_row,
 
 // The longest field text the reader keeps (longer ones cannot be valid and stay invalid).
 constexpr std::size_t batch_field_limit = 1024;
+// The most cells a row holds, and so the most columns a header may name.
+constexpr std::size_t batch_column_limit = 65536;
 
 // The whole batch from `in` to `out`. Rows before a row that stops it are written; nothing
 // after it.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli/batch.h"
+#include "cli/messages.h"
 
 namespace {
 
@@ -79,13 +80,15 @@ int run_batch(const std::string& input, const std::string& output, batch_options
     if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
 
     const bool from_stdin = input == "-";
-    const std::string input_name = from_stdin ? std::string("standard input") : input;
+    // File names in messages are escaped as cell text is, never cut.
+    const std::string input_name =
+        from_stdin ? std::string("standard input") : shown(input, std::string::npos);
     if (from_stdin && streams.input_closed)
         return fail("cannot read standard input: " + std::string(std::strerror(EBADF)));
     input_file in;
     in.fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     in.owned = !from_stdin && in.fd >= 0;
-    if (in.fd < 0) return fail("cannot read " + input + ": " + std::strerror(errno));
+    if (in.fd < 0) return fail("cannot read " + input_name + ": " + std::strerror(errno));
     struct stat in_stat {};
     const std::uint64_t in_size =
         ::fstat(in.fd, &in_stat) == 0 && S_ISREG(in_stat.st_mode) ? in_stat.st_size : 0;
@@ -109,7 +112,8 @@ int run_batch(const std::string& input, const std::string& output, batch_options
     if (options.summary_apart && !summary_out.open(summary_output, streams, message))
         return fail(message);
     const std::string output_name =
-        output.empty() || output == "-" ? std::string("standard output") : output;
+        output.empty() || output == "-" ? std::string("standard output")
+                                        : shown(output, std::string::npos);
 
     batch_outcome outcome;
     try {

@@ -17,6 +17,16 @@ void csv_block::clear() {
     text.clear();
     field_end.clear();
     record_first.clear();
+    record_line.clear();
+    record_lines.clear();
+}
+
+std::uint64_t csv_block::first_line(std::size_t record) const {
+    return record < record_line.size() ? record_line[record] : 0;
+}
+
+std::uint64_t csv_block::last_line(std::size_t record) const {
+    return record < record_line.size() ? record_line[record] + record_lines[record] - 1 : 0;
 }
 
 std::size_t csv_block::field_count(std::size_t record) const {
@@ -35,6 +45,10 @@ void csv_block::drop_last() {
     if (record_first.empty()) return;
     const std::size_t first = record_first.back();
     record_first.pop_back();
+    if (record_line.size() > record_first.size()) {
+        record_line.pop_back();
+        record_lines.pop_back();
+    }
     field_end.resize(first);
     text.resize(first == 0 ? 0 : field_end[first - 1]);
 }
@@ -90,6 +104,14 @@ void csv_reader::keep(csv_block& block, std::size_t& kept, const char* data, std
     kept += n;
 }
 
+void csv_reader::count_lines(const char* data, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c == '\r' || (c == '\n' && !after_cr_)) ++line_;
+        after_cr_ = c == '\r';
+    }
+}
+
 bool csv_reader::read_quoted(csv_block& block, std::size_t& kept, bool store) {
     std::size_t length = 0;   // of the field's text so far, dropped bytes included
     bool past_line_end = false;
@@ -98,13 +120,16 @@ bool csv_reader::read_quoted(csv_block& block, std::size_t& kept, bool store) {
         const char* from = buffer_.data() + pos_;
         const void* quote = std::memchr(from, '"', end_ - pos_);
         const std::size_t run = quote ? static_cast<const char*>(quote) - from : end_ - pos_;
-        if (!past_line_end)
-            past_line_end = std::memchr(from, '\n', run) || std::memchr(from, '\r', run);
+        const bool line_end = std::memchr(from, '\n', run) || std::memchr(from, '\r', run);
+        if (line_end) count_lines(from, run);
+        else if (run != 0) after_cr_ = false;
+        past_line_end = past_line_end || line_end;
         length += run;
         if (past_line_end && length > field_limit_) return false;
         if (store) keep(block, kept, from, run);
         pos_ += run;
         if (!quote) continue;
+        after_cr_ = false;
         ++pos_;
         if (peek() != '"') return true;   // the closing quote
         ++pos_;
@@ -121,7 +146,10 @@ csv_read csv_reader::read_record(csv_block& block, std::size_t max_fields) {
         if (c == end_of_input) return failed_ ? csv_read::failed : csv_read::end;
         if (c != '\n' && c != '\r') break;
         ++pos_;
+        if (c == '\r' && peek() == '\n') ++pos_;
+        ++line_;
     }
+    const std::uint64_t first_line = line_;
     const std::size_t first_field = block.field_end.size();
     const std::size_t first_byte = block.text.size();
     block.record_first.push_back(static_cast<std::uint32_t>(first_field));
@@ -154,9 +182,15 @@ csv_read csv_reader::read_record(csv_block& block, std::size_t max_fields) {
         }
         if (store) block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
         ++fields_;
+        const std::uint64_t last_line = line_;
         const int c = get();
         if (c == ',') continue;
         if (c == '\r' && peek() == '\n') ++pos_;
+        if (c != end_of_input) ++line_;
+        block.record_line.resize(block.record_first.size() - 1);
+        block.record_lines.resize(block.record_first.size() - 1);
+        block.record_line.push_back(first_line);
+        block.record_lines.push_back(static_cast<std::uint32_t>(last_line - first_line + 1));
         return fields_ > max_fields ? csv_read::too_many_fields : csv_read::record;
     }
 }

@@ -13,16 +13,21 @@ using byte_source = std::function<std::ptrdiff_t(char* buffer, std::size_t size)
 
 // Consecutive records in one buffer, so that a few thousand of them cost a handful of
 // allocations: record r holds the fields field_end[record_first[r] ..], each ending at
-// its offset into `text`.
+// its offset into `text`. A record read from a file also has the file lines it spans.
 struct csv_block {
     std::string text;
     std::vector<std::uint32_t> field_end;
     std::vector<std::uint32_t> record_first;
+    std::vector<std::uint64_t> record_line;    // the file line a record starts on, from 1
+    std::vector<std::uint32_t> record_lines;   // how many lines it spans (quoted line ends)
 
     void clear();
     std::size_t records() const { return record_first.size(); }
     std::size_t field_count(std::size_t record) const;
     std::string_view field(std::size_t record, std::size_t index) const;
+    // The first and the last file line of a record; 0 for a record not read from a file.
+    std::uint64_t first_line(std::size_t record) const;
+    std::uint64_t last_line(std::size_t record) const;
     // Forgets the last record read.
     void drop_last();
 };
@@ -58,6 +63,9 @@ public:
     csv_read read_record(csv_block& block, std::size_t max_fields);
     bool failed() const { return failed_; }
     std::uint64_t bytes_read() const { return consumed_ + pos_; }
+    // The file line the reader is on, from 1: where the record read last ended, or where
+    // an open quote stopped it.
+    std::uint64_t line() const { return line_; }
     std::size_t field_count() const { return fields_; }
     std::size_t open_quote_field() const { return open_field_; }
 
@@ -70,6 +78,8 @@ private:
     void keep(csv_block& block, std::size_t& kept, const char* data, std::size_t length);
     // Reads a quoted field after its opening quote; false when it has no plausible end.
     bool read_quoted(csv_block& block, std::size_t& kept, bool store);
+    // Counts the line ends among `length` bytes inside a quoted field (CRLF, LF or CR).
+    void count_lines(const char* data, std::size_t length);
 
     byte_source source_;
     std::size_t field_limit_;
@@ -77,6 +87,8 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t consumed_ = 0;
     std::size_t fields_ = 0, open_field_ = 0;
+    std::uint64_t line_ = 1;
+    bool after_cr_ = false;   // the last byte counted was a CR (a LF after it ends no line)
     bool at_end_ = false, failed_ = false, started_ = false;
 };
 

@@ -1,5 +1,6 @@
 // Where the command line's output goes: standard output, a device or pipe written in place,
-// or a temporary file beside the target, renamed over it only when the output is complete.
+// or a temporary file beside the target (unnamed where the file system allows it), put in
+// its place only when the output is complete.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,9 +30,11 @@ private:
 };
 
 // The output of a run. A regular target (or one that does not exist yet) is written to a
-// temporary file beside it, the file a symbolic link names when the target is a link;
-// the temporary file is removed when the run fails, when the object goes without commit(),
-// and on SIGINT, SIGTERM or SIGHUP.
+// temporary file beside it, the file a symbolic link names when the target is a link.
+// Where the file system has unnamed files (O_TMPFILE) it is one, named only at commit(),
+// so that nothing is left whatever ends the run; elsewhere a named one, removed when the
+// run fails, when the object goes without commit(), and on SIGINT, SIGTERM or SIGHUP.
+// Messages show file names escaped as cell text is.
 class output_file {
 public:
     output_file() = default;
@@ -47,9 +50,12 @@ public:
 
 private:
     void discard();
+    bool commit_unnamed(std::string& message);
+    bool put_in_place(std::string& message);   // renames the temporary file over the target
     std::string path_;        // as given
     std::string target_;      // the file that gets the output
     std::string temporary_;   // beside the target, or empty
+    bool unnamed_ = false;    // fd_ is an unnamed file in the target's folder
     int fd_ = -1;
     bool owned_ = false;      // fd_ is ours to close
 };

@@ -94,12 +94,9 @@ std::string_view normal_text(std::string_view text, input_text kind, date_buffer
     }
 }
 
-// enter_date of a text that need not end in a NUL (the form's fields hold ten characters).
+// enter_date of as much of a text as a form's field would hold.
 int enter_date_text(std::string_view text, date_st& date) {
-    char buffer[16];
-    const std::size_t size = text.copy(buffer, sizeof buffer - 1);
-    buffer[size] = '\0';
-    return enter_date(buffer, date);
+    return enter_date(text.substr(0, 15), date);
 }
 
 // A rate typed below 0.5 without a `%` sign is most likely a fraction: it is read as
@@ -222,6 +219,28 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 }  // namespace
 
 namespace {
+// A date the form refused that nobody typed is named by the field it came from: the deal
+// date by the settlement date it copies (`deal_from`, or -1 for a typed deal date), a
+// derived coupon date by the settlement or the maturity, the message saying what was derived.
+void name_typed_date(calc_outcome& outcome, const std::string_view* text, const bool* derived,
+                     std::ptrdiff_t deal_from) {
+    const input_places& p = places();
+    if (outcome.field == id_deal && deal_from >= 0) {
+        outcome.field = inputs[deal_from].id;
+        return;
+    }
+    for (const std::ptrdiff_t i : {p.issue, p.next, p.last}) {
+        if (outcome.field != inputs[i].id || !derived[i]) continue;
+        const bool from_maturity = i == p.last;
+        outcome.field = from_maturity ? id_maturity : id_settlement;
+        outcome.message += std::string(": --") + inputs[i].option +
+                           (from_maturity ? " is the maturity date, "
+                                          : " is derived from the settlement and maturity dates as ") +
+                           shown(text[i]);
+        return;
+    }
+}
+
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
                            request_workspace* space);
@@ -351,7 +370,8 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
 
     // The deal date defaults to the settlement date; coupon dates not given are derived from
     // the maturity.
-    if (form.is_shown(id_deal) && text[p.deal].empty()) text[p.deal] = text[p.settlement];
+    const bool deal_from_settlement = form.is_shown(id_deal) && text[p.deal].empty();
+    if (deal_from_settlement) text[p.deal] = text[p.settlement];
     bool derived[input_count] = {};
     if (form.is_shown(id_next_coupon)) {
         calc_outcome disagreement = derive_coupon_dates(s, form, text, made, given, derived);
@@ -437,6 +457,8 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         outcome.code = error;
         outcome.field = form.focus();
         outcome.message = note.last;
+        if (error >= 6 && error <= 9)
+            name_typed_date(outcome, text, derived, deal_from_settlement ? p.settlement : -1);
     }
     return outcome;
 }

@@ -8,25 +8,21 @@
 
 namespace {
 
-// Reads a field as a decimal string-to-integer conversion does: leading blanks, one
-// optional sign, then digits up to the first other character; no digits read as 0.
-// A field of any length is read whole, and a value beyond the 16-bit range is held at
-// that range's bound, so that the range checks refuse it.
+// Reads a field as a decimal string-to-integer conversion reads its digits: any number of
+// leading zeros, a field of any length read whole, a value beyond the 16-bit range held at
+// that range's bound so that the range checks refuse it, no digits read as 0. Blanks may
+// stand around the digits; anything else in the field (a sign, a letter, a NUL) makes it
+// read as 0, which its range check refuses with the field's own code.
 std::int16_t convert_field(const char* begin, const char* end) {
-    const char* p = begin;
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (begin < end && blank(*begin)) ++begin;
+    while (end > begin && blank(end[-1])) --end;
     long value = 0;
-    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    for (const char* p = begin; p < end; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
         if (value < 100000) value = value * 10 + (*p - '0');
     }
-    if (negative) value = -value;
     if (value > 32767) value = 32767;
-    if (value < -32768) value = -32768;
     return static_cast<std::int16_t>(value);
 }
 
@@ -43,16 +39,18 @@ constexpr month_length_row months[13] = {
 
 }  // namespace
 
-int parse_date(const char* buffer, date_st& date) {
-    const char* first = std::strchr(buffer, '/');
-    if (first == nullptr) return 6;
-    date.month = convert_field(buffer, first);
-    const char* second = std::strchr(first + 1, '/');
-    if (second == nullptr) return 6;
-    date.day = convert_field(first + 1, second);
-    date.year = convert_field(second + 1, second + 1 + std::strlen(second + 1));
+int parse_date(std::string_view text, date_st& date) {
+    const std::size_t first = text.find('/');
+    if (first == std::string_view::npos) return 6;
+    date.month = convert_field(text.data(), text.data() + first);
+    const std::size_t second = text.find('/', first + 1);
+    if (second == std::string_view::npos) return 6;
+    date.day = convert_field(text.data() + first + 1, text.data() + second);
+    date.year = convert_field(text.data() + second + 1, text.data() + text.size());
     return 0;
 }
+
+int parse_date(const char* buffer, date_st& date) { return parse_date(std::string_view(buffer), date); }
 
 int edit_date(const date_st& date) {
     if (date.year < 1900 || date.year > 2150) return 7;
@@ -63,9 +61,11 @@ int edit_date(const date_st& date) {
     return 0;
 }
 
-int enter_date(const char* buffer, date_st& date) {
-    int error = parse_date(buffer, date);
+int enter_date(std::string_view text, date_st& date) {
+    int error = parse_date(text, date);
     if (error == 0) error = edit_date(date);
     if (error == 0) date.julian = julday(date.month, date.day, date.year);
     return error;
 }
+
+int enter_date(const char* buffer, date_st& date) { return enter_date(std::string_view(buffer), date); }

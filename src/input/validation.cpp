@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
@@ -113,8 +114,8 @@ struct validation {
     }
     // Reads a date field into its buffer and its date; false when the date is refused.
     bool date(int id, char* buffer, date_st& date) {
-        read_field(form, id, buffer);
-        const int code = enter_date(buffer, date);
+        const int length = read_field(form, id, buffer);
+        const int code = enter_date(std::string_view(buffer, length), date);
         if (code != 0) fail(code, id);
         return code == 0;
     }
@@ -309,9 +310,10 @@ void read_step_dates(validation& v) {
     if (!v.form.is_shown(id_steps_group)) return;
     for (int k = 1; k <= s.nc && v.error == 0; ++k) {
         char* row = s.step_dates_buffer[k - 1];
-        copy_text(v.form.list_entry(id_step_dates, k - 1), row, step_row_size);
+        const int row_length =
+            copy_text(v.form.list_entry(id_step_dates, k - 1), row, step_row_size);
         date_st& date = s.conversion_date[k];
-        const int code = enter_date(row, date);
+        const int code = enter_date(std::string_view(row, row_length), date);
         if (code != 0) v.fail(code, id_step_dates);
         else if (date.julian >= s.maturity.julian || date.julian <= s.settle.julian)
             v.fail(19, id_step_dates);
@@ -332,9 +334,11 @@ void run_stages(validation& v) {
 
 }  // namespace
 
+// Every one of the `length` characters counts: a NUL inside the text is a character that
+// is not a digit, not its end.
 int edit_numeric_input(const char* buffer, int length) {
     int points = 0;
-    for (int i = 0; i < length && buffer[i] != '\0'; ++i) {
+    for (int i = 0; i < length; ++i) {
         const char c = buffer[i];
         if (c == '.') {
             if (++points > 1) return 21;

@@ -331,7 +331,7 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
         for (int k = 0; k < 2 && refusal.is_none(); ++k) {
             // As the form reads it: at most ten characters.
             const std::string text = texts[k]->substr(0, buffer_size - 1);
-            const int code = enter_date(text.c_str(), dates[k]);
+            const int code = enter_date(std::string_view(text), dates[k]);
             if (code != 0 && code < error_count)
                 refusal = py::make_tuple(names[k], code, error_message[code]);
             else if (code != 0)

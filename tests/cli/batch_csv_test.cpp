@@ -86,6 +86,29 @@ TEST(CsvReader, ReadsEachCaseWholeAndInPieces) {
     }
 }
 
+TEST(CsvReader, EachRecordKnowsTheFileLinesItSpans) {
+    using spans = std::vector<std::pair<std::uint64_t, std::uint64_t>>;   // first, last
+    const std::vector<std::pair<std::string, spans>> cases = {
+        {"a\nb\nc", {{1, 1}, {2, 2}, {3, 3}}},
+        {"a\r\n\r\nb\r\rc\r\n", {{1, 1}, {3, 3}, {5, 5}}},
+        {"a\n\"x\ny\r\nz\rw\",q\nb\n", {{1, 1}, {2, 5}, {6, 6}}},
+        {"\"\r\n\",\"\n\n\"\n\"a\"b\n", {{1, 4}, {5, 5}}},
+        {"\"x\"\"\n\"\n", {{1, 2}}},
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+            csv_reader reader(pieces(text, piece), 100);
+            csv_block block;
+            while (reader.read_record(block, 10) == csv_read::record) {
+            }
+            spans got;
+            for (std::size_t r = 0; r < block.records(); ++r)
+                got.emplace_back(block.first_line(r), block.last_line(r));
+            EXPECT_EQ(got, expected) << text << ", read " << piece << " bytes at a time";
+        }
+    }
+}
+
 TEST(CsvReader, AQuoteWithNoPlausibleEndStopsTheReading) {
     struct stop_case {
         const char* label;

@@ -147,6 +147,23 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The size of the output a running program `pid` is writing in the folder: its unnamed
+    // temporary file, or a named one; 0 for none yet.
+    std::uintmax_t unfinished_output(pid_t pid) const {
+        std::uintmax_t size = 0;
+        std::error_code ignored;
+        const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
+        for (const auto& e : fs::directory_iterator(fds, ignored)) {
+            const std::string target = fs::read_symlink(e.path(), ignored).string();
+            if (target.rfind(dir.string(), 0) != 0 ||
+                (target.find("(deleted)") == std::string::npos &&
+                 target.find(".tmp.") == std::string::npos))
+                continue;
+            const std::uintmax_t bytes = fs::file_size(e.path(), ignored);
+            if (!ignored) size = std::max(size, bytes);
+        }
+        return size;
+    }
     bool temporary_left() const {
         for (const std::string& name : entries())
             if (name.find(".tmp.") != std::string::npos) return true;
@@ -299,7 +316,8 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         write_file(dir / "large.csv", text);
     }
     const fs::path target = dir / "results.csv";
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGKILL cannot be handled: the unnamed temporary file leaves nothing behind it.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         write_file(target, "earlier results\n");
         const launch how{{"--batch", (dir / "large.csv").string(), "--output", target.string(),
                           "--jobs", "1"}};
@@ -308,10 +326,7 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         // Halfway: once the temporary output has grown.
         bool started = false;
         for (int i = 0; i < 2000 && !started; ++i) {
-            for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().find(".tmp.") != std::string::npos &&
-                    fs::file_size(e.path()) > (1 << 20))
-                    started = true;
+            started = unfinished_output(pid) > (1 << 20);
             if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_TRUE(started) << "signal " << sig;
@@ -320,6 +335,143 @@ TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
         EXPECT_EQ(r.signal, sig) << r.err;
         EXPECT_EQ(slurp(target), "earlier results\n") << "signal " << sig;
         EXPECT_FALSE(temporary_left()) << "signal " << sig;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"large.csv", "results.csv"})) << "signal " << sig;
+    }
+}
+
+// Hostile input: each is refused with its own word, or read as meant; never a different
+// number with exit 0.
+TEST_F(Failures, HostileInputIsRefusedOrReadAsMeant) {
+    using namespace std::string_literals;
+    const std::string header = "security,settlement,maturity,rate,yield,redemption\n";
+    const std::string note = "Treasury Coupon,2/15/2008,11/15/2017,5,6.5,100\n";
+    write_file(dir / "nul.csv", header + "Treasury Coupon,2/15/2008,11/15/2017,5\0007,6.5,100\n"s +
+                                    "Treasury Coupon,2/15/2008,11/15/2017,5,6.5,100\0junk\n"s);
+    // A stray quote on line 3 closed on line 5: lines 3 to 5 are one record.
+    write_file(dir / "stray.csv", header + note +
+                                      "Treasury Coupon,2/15/2008,\"11/15/2017,5,6.5,100\n" + note +
+                                      "Treasury Coupon,2/15/2008,11/15/2017\",5,6.5,100\n" + note);
+    write_file(dir / "dates.csv", header + "Treasury Coupon,,11/15/2017,5,6.5,100\n" +
+                                      "Treasury Coupon,1/1/1900,12/31/2149,5,6.5,100\n");
+    auto wide = [&](std::size_t columns) {
+        std::string head = header.substr(0, header.size() - 1), row = note.substr(0, note.size() - 1);
+        for (std::size_t i = 6; i < columns; ++i) {
+            head += ",c" + std::to_string(i);
+            row += ",x";
+        }
+        return head + "\n" + row + "\n";
+    };
+    write_file(dir / "wide600.csv", wide(600));
+    write_file(dir / "wide70000.csv", wide(70000));
+    const std::string escaped_name = (dir / "a\x1b[31m.csv").string();
+    fs::create_directory(dir / "locked");
+    write_file(dir / "locked" / "kept.csv", "earlier\n");
+    fs::permissions(dir / "locked" / "kept.csv", fs::perms::all);
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    auto single = [](const std::string& maturity) {
+        return std::vector<std::string>{"Treasury Coupon", "--settlement", "2/15/2008", "--maturity",
+                                        maturity, "--rate", "5", "--yield", "6.5", "--redemption", "100"};
+    };
+    auto line = [](const std::string& text, std::size_t n) {
+        std::istringstream in(text);
+        std::string l;
+        for (std::size_t i = 0; i <= n && std::getline(in, l); ++i) {
+        }
+        return l;
+    };
+    struct hostile_case {
+        const char* label;
+        launch how;
+        int status;
+        std::string err;                          // a part of standard error, or empty
+        std::function<void(const ran&)> check;   // more, or null
+    };
+    const std::vector<hostile_case> cases = {
+        {"a NUL inside a numeric cell is no end of it", {{"--batch", (dir / "nul.csv").string()}}, 3, "",
+         [&](const ran& r) {
+             EXPECT_NE(line(r.out, 1).find("Non-numeric data entered in a numeric field (field rate)"),
+                       std::string::npos) << r.out;
+             EXPECT_NE(line(r.out, 2).find("(field redemption)"), std::string::npos) << r.out;
+         }},
+        {"a letter O in the day", {single("12/3O/2008")}, 2, "Invalid Day for Month and Year (field maturity)"},
+        {"a letter l in the month", {single("1l/15/2017")}, 2, "Invalid Month (field maturity)"},
+        {"a letter after the year", {single("1/15/2017x")}, 2, "Invalid Year"},
+        {"a sign before the month", {single("+1/15/2017")}, 2, "Invalid Month (field maturity)"},
+        {"blanks around the digits are read", {single(" 1/15/2017")}, 0, "",
+         [&](const ran& r) { EXPECT_EQ(r.out, run({single("1/15/2017")}).out); }},
+        {"leading zeros are read", {single("01/15/2017")}, 0, "",
+         [&](const ran& r) { EXPECT_EQ(r.out, run({single("1/15/2017")}).out); }},
+        {"rows after a record spanning lines keep their line numbers",
+         {{"--batch", (dir / "stray.csv").string(), "--summary"}}, 3, "",
+         [&](const ran& r) {
+             EXPECT_EQ(line(r.out, 1).substr(0, 2), "1,");
+             EXPECT_EQ(line(r.out, 2).substr(0, 2), "2,");
+             EXPECT_NE(line(r.out, 2).find("(lines 3 to 5 of the file are one record: a stray "
+                                           "quote is the likely cause)"),
+                       std::string::npos) << r.out;
+             EXPECT_EQ(line(r.out, 3).substr(0, 2), "5,");
+             EXPECT_NE(line(r.out, 4).find("1 row did not calculate; 5 lines read as 3 records"),
+                       std::string::npos) << r.out;
+         }},
+        {"a header of 600 columns is taken", {{"--batch", (dir / "wide600.csv").string()}}, 0, "",
+         [&](const ran& r) { EXPECT_EQ(count_lines(r.out), 2u); }},
+        {"a header wider than a row may be is refused naming the limit",
+         {{"--batch", (dir / "wide70000.csv").string()}}, 2,
+         "the header has 70000 columns; a row holds at most 65536",
+         [&](const ran& r) { EXPECT_EQ(r.out, ""); }},
+        {"an empty settlement is named, not the deal date it gives",
+         {{"--batch", (dir / "dates.csv").string()}}, 3, "",
+         [&](const ran& r) {
+             EXPECT_NE(line(r.out, 1).find("Incorrect Format. Date Format MM/DD/YYYY (field settlement)"),
+                       std::string::npos) << r.out;
+             EXPECT_NE(line(r.out, 2).find("Invalid Year. Permissible Range 1900 - 2150: --issue is "
+                                           "derived from the settlement and maturity dates as "
+                                           "12/31/1899 (field settlement)"),
+                       std::string::npos) << r.out;
+         }},
+        {"a file name is escaped as cell text is", {{"--batch", escaped_name}}, 2,
+         "cannot read " + (dir / "a\\x1b[31m.csv").string() + ": No such file or directory",
+         [&](const ran& r) { EXPECT_EQ(r.err.find('\x1b'), std::string::npos); }},
+        {"a writable file in a folder that takes no temporary file",
+         {{"--batch", (dir / "stray.csv").string(), "--output", (dir / "locked" / "kept.csv").string()},
+          "", true},
+         2, "Permission denied (the file may be written, but its folder must take a temporary file beside it)",
+         [&](const ran&) { EXPECT_EQ(slurp(dir / "locked" / "kept.csv"), "earlier\n"); }},
+    };
+    for (const hostile_case& c : cases) {
+        const ran r = run(c.how);
+        EXPECT_EQ(r.signal, 0) << c.label << ": " << r.err;
+        EXPECT_EQ(r.status, c.status) << c.label << ": " << r.err;
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "") << c.label;
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.label << ": " << r.err;
+        if (c.check) c.check(r);
+    }
+}
+
+// Many workers under a small address space: the allocator's arenas would reserve far more
+// than the run needs.
+TEST_F(Failures, FifteenJobsRunInOneHundredAndFiftyMegabytes) {
+    if (sanitized) GTEST_SKIP() << "the sanitizer needs more address space";
+    if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
+    {
+        std::ifstream in(example, std::ios::binary);
+        std::string header, rows, line;
+        std::getline(in, header);
+        while (std::getline(in, line)) rows += line + "\n";
+        std::string text = header + "\n";
+        for (int i = 0; i < 20; ++i) text += rows;
+        write_file(dir / "bonds.csv", text);
+    }
+    const std::string expected = run({{"--batch", (dir / "bonds.csv").string()}}).out;
+    ASSERT_EQ(count_lines(expected), 40001u);
+    for (int i = 0; i < 10; ++i) {
+        const ran r = run({{"--batch", (dir / "bonds.csv").string(), "--jobs", "15"}, "-v 150000"});
+        EXPECT_EQ(r.status, 0) << "run " << i << ": " << r.err;
+        EXPECT_TRUE(r.out == expected) << "run " << i;
     }
 }
 

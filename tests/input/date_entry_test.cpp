@@ -34,11 +34,14 @@ TEST(DateEntry, TypedTextsAndTheirCodes) {
         {"12/01", 6}, {"12-01-1999", 6}, {"12.31.1999", 6}, {"", 6}, {"12311999", 6},
         // Empty fields read as 0.
         {"/12/1999", 8}, {"12//1999", 9}, {"12/31/", 7}, {"//", 7},
-        // What follows the year's digits is ignored; leading blanks and one sign are read.
-        {"12/31/1999/5", 0, 12, 31, 1999}, {"12/31/1999x", 0, 12, 31, 1999},
+        // Blanks may stand around a field's digits; anything else in a field (a letter, a
+        // sign, a third slash) is refused with that field's code, the year checked first.
         {" 12/31/1999", 0, 12, 31, 1999}, {"12/ 31/ 1999", 0, 12, 31, 1999},
-        {"+1/10/1999", 0, 1, 10, 1999}, {"--1/10/1999", 8}, {"1/+-10/1999", 9},
-        {"a/b/c", 7}, {"12/31/19x99", 7},
+        {"12 /31 /1999 ", 0, 12, 31, 1999}, {"\t2/15/2008\t", 0, 2, 15, 2008},
+        {"12/31/1999/5", 7}, {"12/31/1999x", 7}, {"12/3O/2008", 9}, {"2/1a/2008", 9},
+        {"1l/15/2017", 8}, {"+2/15/2008", 8}, {"+1/10/1999", 8}, {"--1/10/1999", 8},
+        {"1/+-10/1999", 9}, {"1/1 0/1999", 9}, {"a/b/c", 7}, {"12/31/19x99", 7},
+        {"1l/3O/2008", 8}, {"1l/3O/2OO8", 7},
         // Values beyond the 16-bit range fail the range checks instead of wrapping.
         {"12/31/199999", 7}, {"1/1/67436", 7}, {"65537/1/2000", 8}, {"1/65537/2000", 9},
         {"1/1/-63636", 7}, {"99999999999999999999/1/2000", 8},
@@ -58,6 +61,19 @@ TEST(DateEntry, TypedTextsAndTheirCodes) {
         EXPECT_EQ(date.day, r.day) << "\"" << r.typed << "\"";
         EXPECT_EQ(date.year, r.year) << "\"" << r.typed << "\"";
         EXPECT_EQ(date.julian, julday(r.month, r.day, r.year)) << "\"" << r.typed << "\"";
+    }
+}
+
+TEST(DateEntry, TheWholeTextIsRead) {
+    // A NUL inside a field is a character that is not a digit, not the text's end.
+    const std::vector<std::pair<std::string, int>> rows = {
+        {std::string("2/15/2008\0junk", 14), 7},
+        {std::string("2/1\0005/2008", 10), 9},
+        {std::string("2/15/2008", 9), 0},
+    };
+    for (const auto& [typed, code] : rows) {
+        date_st date;
+        EXPECT_EQ(enter_date(std::string_view(typed), date), code) << typed.size() << " bytes";
     }
 }
 

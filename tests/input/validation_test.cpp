@@ -506,8 +506,9 @@ TEST(EditNumericInput, DigitsAndOnePoint) {
         {"7.567", 5, 0}, {"", 0, 0}, {".", 1, 0}, {"100.", 4, 0}, {".5", 2, 0},
         {"7.5.1", 5, 21}, {"-5", 2, 21}, {"+5", 2, 21}, {"1e5", 3, 21}, {"7 5", 3, 21},
         {" 7", 2, 21}, {"7,5", 3, 21}, {"..", 2, 21}, {"0x10", 4, 21},
-        // Only the first `length` characters are looked at.
-        {"12x", 2, 0}, {"1.2.", 3, 0},
+        // Only the first `length` characters are looked at, and all of them: a NUL among
+        // them is no end.
+        {"12x", 2, 0}, {"1.2.", 3, 0}, {"5\0007", 3, 21}, {"100\0junk", 8, 21}, {"5\0", 2, 21},
     };
     for (const row& r : rows)
         EXPECT_EQ(edit_numeric_input(r.text, r.length), r.code)
@@ -697,11 +698,12 @@ TEST(EditInput, StepDatesOnTheScheduleUnderTheChosenRules) {
 
 TEST(EditInput, LongTextsAreCutToTheirBuffers) {
     table_form f = coupon_form();
-    f.set_text(id_settlement, "3/1/2001 and then some more");
+    // What is cut off is not read: blanks within the buffer are, and pass.
+    f.set_text(id_settlement, "3/1/2001    and then some more");
     f.set_text(id_redemption, "1000000000000.5");
     outcome o = validate(f, 7);
     EXPECT_EQ(o.code, 0) << o.notes.last();
-    EXPECT_STREQ(o.s.settle_buffer, "3/1/2001 a");
+    EXPECT_STREQ(o.s.settle_buffer, "3/1/2001  ");
     EXPECT_TRUE(support::same_day(o.s.settle, support::d("3/1/2001")));
     EXPECT_STREQ(o.s.RV_buffer, "1000000000");
     EXPECT_EQ(o.s.RV, 1000000000.0);
@@ -720,13 +722,37 @@ TEST(EditInput, LongTextsAreCutToTheirBuffers) {
 
     table_form steps = stepped_form();
     steps.list(id_step_rates) = {"6.000000000000000000001", std::string(300, '7')};
-    steps.list(id_step_dates) = {"12/15/2002 and some more text", "6/15/2004"};
+    steps.list(id_step_dates) = {"12/15/2002      and some more text", "6/15/2004"};
     o = validate(steps, 18);
     EXPECT_STREQ(o.s.step_rates_buffer[0], "6.000000000000");
     EXPECT_EQ(std::strlen(o.s.step_rates_buffer[1]), 14u);
-    EXPECT_STREQ(o.s.step_dates_buffer[0], "12/15/2002 and");
+    EXPECT_STREQ(o.s.step_dates_buffer[0], "12/15/2002    ");
     EXPECT_EQ(o.code, 0) << o.notes.last();
     EXPECT_NEAR(o.s.Ri[1], 0.06, 1e-15);
+}
+
+TEST(EditInput, ADateFieldHoldsDigitsAndBlanksOnly) {
+    // A typo is refused with the code of the field it is in, focused where it was typed.
+    struct row {
+        int id;
+        const char* typed;
+        int code;
+    };
+    const std::vector<row> rows = {
+        {id_settlement, "3/1/2001 a", 7}, {id_settlement, "3/1/2OO1", 7},
+        {id_maturity, "12/3O/2008", 9}, {id_maturity, "1l/15/2017", 8},
+        {id_settlement, "+3/1/2001", 8}, {id_settlement, " 3/1/ 2001", 0},
+    };
+    for (const row& r : rows) {
+        table_form f = coupon_form();
+        f.set_text(r.id, r.typed);
+        const outcome o = validate(f, 7);
+        EXPECT_EQ(o.code, r.code) << r.typed << ": " << o.notes.last();
+        if (r.code != 0) EXPECT_EQ(o.form.focus(), r.id) << r.typed;
+    }
+    table_form f = coupon_form();
+    f.set_text(id_target_yield, std::string("7\0005", 3));
+    EXPECT_EQ(validate(f, 7).code, 21);
 }
 
 TEST(InputError, ShowsTheMessageAndMovesTheFocus) {

@@ -106,6 +106,10 @@ INPUT_ERRORS = [
     dict(settlement="2/30/2008"),
     dict(rate="abc"),
     dict(redemption=""),
+    # A typo in a date is refused with the code of the field it is in.
+    dict(maturity="11/15/2O17"),
+    dict(settlement="2/1a/2008"),
+    dict(settlement="+2/15/2008"),
 ]
 
 
@@ -126,6 +130,14 @@ def test_an_input_error_raises_with_the_forms_message_code_and_field(change):
 def test_invalid_month_says_so():
     with pytest.raises(calvorin.InputError, match=r"^Invalid Month \(field maturity\)$"):
         calvorin.calculate("Agency Coupon", **{**FAMILIES[2][2], "maturity": "13/15/2017"})
+
+
+@pytest.mark.parametrize("field,text", [("rate", "5\x007"), ("redemption", "100\x00junk"),
+                                        ("yield_", "6.5\x00")])
+def test_a_nul_inside_a_number_is_refused_not_its_end(field, text):
+    with pytest.raises(calvorin.InputError) as raised:
+        calvorin.calculate("Agency Coupon", **{**FAMILIES[2][2], field: text})
+    assert (raised.value.code, raised.value.field) == (21, field.rstrip("_"))
 
 
 def test_a_fatal_program_error_raises_and_the_interpreter_goes_on():
@@ -204,3 +216,11 @@ def test_a_fraction_yield_raises_one_warning_naming_it():
     assert [str(w.message) for w in caught] == [
         "yield 0.0395 is read as 0.0395 %; for 3.95 % type 3.95"]
     assert issubclass(calvorin.CalvorinWarning, UserWarning)
+
+
+def test_a_timezone_aware_timestamp_is_the_date_in_its_zone():
+    import pandas as pd
+    late = pd.Timestamp("2008-02-15 23:30", tz="US/Eastern")   # 2/16 in UTC
+    result = calvorin.calculate("Agency Coupon", **{**FAMILIES[2][2], "deal": late,
+                                                   "settlement": late})
+    assert result["settle"] == datetime.date(2008, 2, 15)

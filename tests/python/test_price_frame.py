@@ -36,6 +36,31 @@ def test_many_pieces_with_bad_rows_give_the_batch_output(tmp_path):
         assert_same_as_batch(calvorin.price_frame(frame, jobs=jobs), cli_batch(path))
 
 
+def test_hostile_cells_are_their_rows_errors():
+    frame = pd.DataFrame({
+        "security": ["Treasury Coupon"] * 4,
+        "settlement": ["2/15/2008", "2/15/2008", "2/15/2008", "2/15/2008"],
+        "maturity": ["11/15/2017", "11/15/2017", "12/3O/2017", "11/15/2017"],
+        "rate": ["5", "5\x007", "5", "5"],
+        "yield": [6.5, 6.5, 6.5, 6.5],
+        "redemption": ["100", "100", "100", "100\x00junk"],
+    })
+    errors = calvorin.price_frame(frame)["error"]
+    assert errors[0] is None
+    assert errors[1] == ("Error Invalid Input: Non-numeric data entered in a numeric field "
+                         "(field rate)")
+    assert errors[2] == "Error Invalid Input: Invalid Day for Month and Year (field maturity)"
+    assert errors[3].endswith("(field redemption)")
+
+
+@pytest.mark.parametrize("jobs,error,message", [(-1, ValueError, "jobs must be at least 1"),
+                                                (0, ValueError, "jobs must be at least 1"),
+                                                (1.5, TypeError, "jobs must be a whole number")])
+def test_jobs_must_be_a_count_of_threads(jobs, error, message):
+    with pytest.raises(error, match=message):
+        calvorin.price_frame(read_texts(MIXED), jobs=jobs)
+
+
 def test_a_bad_row_in_a_frame_of_values_is_only_that_rows_error():
     frame = pd.DataFrame({
         "security": ["Treasury Bill", "Treasury Bill", "Treasury Bill"],

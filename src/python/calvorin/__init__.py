@@ -17,7 +17,8 @@ scheduler in use has one, and positions revalued under yield shifts.
 
 Units. Fields take what a user types into the input form: rates, yields and discount
 rates in percent (``rate=5.75``), prices and redemption values per 100 of par, dates as
-``datetime.date``, ISO text (``2008-02-15``) or ``M/D/YYYY`` text. Results follow the JSON
+``datetime.date``, ISO text (``2008-02-15``) or ``M/D/YYYY`` text (a timezone-aware
+timestamp counts by the date in the zone it carries, never converted to UTC). Results follow the JSON
 and the batch: rates and yields as fractions (0.0575), prices and accrued interest per
 100 of par, durations in years. The spreadsheet functions take and give rates as
 fractions, as the spreadsheet does.

@@ -105,9 +105,10 @@ def calculate(security, **fields):
     "RATE@DATE") and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
     ``rounding``, ``price_format``, ``coupons``. Values as typed into the form: rates and
     yields in percent, prices per 100; dates as datetime.date or datetime.datetime (a
-    pandas Timestamp too; one that carries a time zone is taken as the date in that zone),
-    a NumPy datetime64 of any unit, ISO or M/D/YYYY text; numbers as numbers or text. None,
-    NaN, NaT and pandas' NA are a field left empty.
+    pandas Timestamp too: it counts by its calendar date, and one that carries a time zone
+    by the date in the zone it carries, never converted to UTC), a NumPy datetime64 of any
+    unit, ISO or M/D/YYYY text; numbers as numbers or text. None, NaN, NaT and pandas' NA
+    are a field left empty.
 
     Returns a dict with the keys of ``calvorin-cli --json``: rates and yields as fractions,
     prices and accrued interest per 100 of par, durations in years, dates as datetime.date.
@@ -151,9 +152,21 @@ def _result_columns(columns, index):
     return pd.DataFrame(data, index=index)
 
 
+def _checked_jobs(jobs):
+    """The worker threads asked for: None, or a whole number of at least 1."""
+    if jobs is None:
+        return None
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, np.integer)):
+        raise TypeError(f"jobs must be a whole number, not {type(jobs).__name__}")
+    if jobs < 1:
+        raise ValueError("jobs must be at least 1")
+    return int(jobs)
+
+
 def _price(frame, jobs, shifts=(), first_row=1):
     """The result frame of ``frame``'s rows, ``row`` counted from ``first_row``, and the
     warnings: None, or (rows, first row, its warning)."""
+    jobs = _checked_jobs(jobs)
     names = list(frame.columns)
     if any(not isinstance(n, str) for n in names):
         raise TypeError("column names must be strings")
@@ -188,7 +201,9 @@ def price_frame(data, jobs=None):
     ``data`` is a pandas DataFrame, or a dict of NumPy arrays (or lists) of one length,
     whose columns carry the batch's names (see ``calculate``) and hold what a user types:
     text, numbers, dates (datetime.date, ISO or M/D/YYYY text, a datetime64 column), None
-    or NaN for an empty field. Columns the batch does not know (an identifier, a book) are
+    or NaN for an empty field. A timestamp counts by its calendar date; a timezone-aware
+    one (or a column with a timezone) by the date in the zone it carries, never converted
+    to UTC. Columns the batch does not know (an identifier, a book) are
     passed through, after ``row``.
 
     Returns the batch's result columns, on the same index: ``row`` (from 1), ``security``,
@@ -203,7 +218,8 @@ def price_frame(data, jobs=None):
     there are and the first.
 
     The rows are calculated in C++ on ``jobs`` worker threads (None: one per hardware
-    thread) with the GIL released; the result does not depend on ``jobs``.
+    thread, else at least 1) with the GIL released; the result does not depend on
+    ``jobs``.
     """
     if isinstance(data, pd.DataFrame):
         result, warning = _price(data, jobs)
