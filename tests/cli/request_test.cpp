@@ -135,7 +135,7 @@ TEST(RunRequest, UsageErrors) {
         const char* names;   // the text the message must name
     };
     const std::vector<row> rows = {
-        {"unknown security", request("Treasury Note", bill), "Treasury Note"},
+        {"unknown security", request("Moon Bond", bill), "Moon Bond"},
         {"hidden field", request("Treasury Bill", changed(bill, {{"rate", "5"}})), "--rate"},
         {"hidden target yield", request("Treasury Bill", changed(bill, {{"yield", "5"}})), "--yield"},
         {"hidden next coupon", request("Agency Zero", {{"next-coupon", "6/15/2001"}}), "--next-coupon"},
@@ -265,7 +265,7 @@ const std::vector<hostile_row>& hostile_rows() {
         {"nothing but the security", "Agency Coupon", {}, {}, {}, k::usage, 0, 0},
         {"bill without maturity", "Treasury Bill", changed(bill, {}, {"maturity"}), {}, {}, k::usage, 0, 0},
         {"bill without discount rate", "Treasury Bill", changed(bill, {}, {"discount-rate"}), {}, {}, k::usage, 0, 0},
-        {"bill without redemption", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::usage, 0, 0},
+        {"bill without redemption: at par", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::ok, 0, 0},
         {"coupon without deal", "Agency Coupon", changed(coupon, {}, {"deal"}), {}, {}, k::ok, 0, 0},
         {"certificate without issue", "Certificate of Deposit", changed(certificate, {}, {"issue"}), {}, {}, k::usage, 0, 0},
         // Fields given empty: the form's own refusal.
