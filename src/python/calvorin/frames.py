@@ -128,7 +128,7 @@ def _price(frame, jobs, shifts=()):
     passed = [n for n, k in zip(names, known) if not k]
     columns = [_cell_values(frame[n]) for n in batch]
     column_shifts = [dict(shifts).get(n, 0) for n in batch]
-    if "security" not in batch:
+    if not any(_calvorin.batch_column(n) == "security" for n in batch):
         batch.insert(0, "security")
         columns.insert(0, [None] * len(frame))
         column_shifts.insert(0, 0)
