@@ -183,7 +183,7 @@ std::string bash_completion(const CLI::App& app) {
                 for (const choice_value& v : input.values) script += ' ' + words(v.text);
             }
             script += ");;\n";
-        } else if (input.kind != input_kind::security && input.kind != input_kind::position) {
+        } else if (input.kind != input_kind::security) {
             script += "        --" + std::string(input.option) + ") return;;\n";
         }
     }
@@ -225,8 +225,9 @@ std::string help_footer() {
         "  rates in percent (5.75 or 5.75%; a rate below 0.5 without % is read as typed, with a\n"
         "  warning); --price and --redemption per 100 of par. A coupon security's coupon dates\n"
         "  not given are derived from --maturity and --coupons (--dated-date for an odd first\n"
-        "  coupon); --deal defaults to --settlement. A field the security shows that is not\n"
-        "  given at all is a usage error naming every such field; --fields SECURITY lists them.\n"
+        "  coupon); --deal defaults to --settlement, --redemption to 100. A field the security\n"
+        "  shows that is not given at all is a usage error naming every such field; --fields\n"
+        "  SECURITY lists them, with the other names a spreadsheet's export gives them.\n"
         "\n"
         "Output units:\n"
         "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
