@@ -137,7 +137,8 @@ int list_fields(const std::string& security, std::ostream& out) {
         if (input.kind == input_kind::security) {
             std::string aliases;
             for (const security_alias& alias : security_aliases)
-                if (alias.security == number) aliases += (aliases.empty() ? "" : ", ") + std::string(alias.name);
+                if (alias.security == number)
+                    aliases += (aliases.empty() ? "" : ", ") + std::string(alias.name);
             if (!aliases.empty()) meaning += "; this one also as " + aliases;
         }
         if (!header_alias_list(input).empty())

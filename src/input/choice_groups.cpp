@@ -129,7 +129,8 @@ std::string choice_aliases(const choice_group& g) {
     for (const choice_button& b : g.buttons) {
         if (b.aliases == nullptr) continue;
         if (!text.empty()) text += ", ";
-        for (const char* c = b.aliases; *c != '\0'; ++c) text += *c == '|' ? std::string(" or ") : std::string(1, *c);
+        for (const char* c = b.aliases; *c != '\0'; ++c)
+            text += *c == '|' ? std::string(" or ") : std::string(1, *c);
         text += std::string(" = ") + b.name;
     }
     return text;
