@@ -73,9 +73,28 @@ bool is_result_name(std::string_view name) {
 bool read_header(const csv_block& block, column_layout& layout, std::string& message,
                  bool strict = true) {
     layout = {};
+    // An input named by its column takes no column of its aliases: those pass through, as
+    // they did before the input had aliases.
+    std::vector<const input_column*> named;
+    for (std::size_t i = 0; i < block.field_count(0); ++i)
+        named.push_back(input_by_header(block.field(0, i)));
+    std::vector<std::string_view> alias_of(input_count);   // the alias a column took
     for (std::size_t i = 0; i < block.field_count(0); ++i) {
         const std::string_view name = block.field(0, i);
-        const input_column* column = input_by_header(name);
+        const input_column* column = named[i];
+        if (!column) {
+            const input_column* alias = input_by_header_alias(name);
+            if (alias && std::find(named.begin(), named.end(), alias) == named.end()) {
+                std::string_view& taken = alias_of[alias - inputs.data()];
+                if (!taken.empty()) {
+                    message = "columns '" + shown(taken) + "' and '" + shown(name) + "' both name " +
+                              alias->column + ": keep one";
+                    return false;
+                }
+                taken = name;
+                column = alias;
+            }
+        }
         if (!column) {
             if (strict) {
                 message = "unknown column '" + shown(name) + "' in the header";
@@ -294,12 +313,45 @@ void add_row(portfolio_totals& totals, const calc_state& s, const position& p) {
     }
 }
 
-// The face amount of a row: 100 when not given; false for a text that is no amount.
+}  // namespace
+
 bool read_face(std::string_view text, double& face) {
     face = 100;
     if (text.empty()) return true;
+    // Thousands separators in groups of three, as a spreadsheet writes them: 5,000,000.
+    char plain[64];
+    std::size_t size = 0;
+    if (text.find(',') != std::string_view::npos) {
+        const std::size_t sign = text.front() == '-' ? 1 : 0;
+        const std::size_t point = std::min(text.find('.'), text.size());
+        const std::size_t first = text.find(',');
+        if (first - sign < 1 || first - sign > 3 || (point - first) % 4 != 0 ||
+            point - sign > sizeof plain / 2)
+            return false;
+        for (std::size_t i = 0; i < point; ++i) {
+            const bool separator = i >= first && (i - first) % 4 == 0;
+            if (separator != (text[i] == ',')) return false;
+            if (!separator) plain[size++] = text[i];
+        }
+        if (text.size() - point > sizeof plain - size) return false;
+        text.substr(point).copy(plain + size, text.size() - point);
+        text = std::string_view(plain, size + text.size() - point);
+    }
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), face);
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(face);
+}
+
+namespace {
+
+// A position's figures in a JSON object, after its face.
+void add_position(nlohmann::json& j, const position& p, double face) {
+    const double values[] = {p.market_value,    p.accrued_amount,  p.dirty_value,
+                             p.dv01,            p.duration_weight, p.macaulay_weight,
+                             p.bond_equivalent_yield};   // ORDER POSITION
+    j["face"] = face;
+    for (std::size_t k = 0; k < std::size(position_names); ++k)
+        j[position_names[k]] =
+            std::isfinite(values[k]) ? nlohmann::json(values[k]) : nlohmann::json(nullptr);
 }
 
 template <typename... Space>
@@ -363,15 +415,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         if (!ok) j["security"] = std::string(security);
         for (std::size_t k = 0; k < layout.passed.size(); ++k)
             if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(passed(k));
-        if (ok && layout.positions) {
-            const double values[] = {p.market_value,    p.accrued_amount,  p.dirty_value,
-                                     p.dv01,            p.duration_weight, p.macaulay_weight,
-                                     p.bond_equivalent_yield};   // ORDER POSITION
-            j["face"] = face;
-            for (std::size_t k = 0; k < std::size(position_names); ++k)
-                j[position_names[k]] = std::isfinite(values[k]) ? nlohmann::json(values[k])
-                                                                : nlohmann::json(nullptr);
-        }
+        if (ok && layout.positions) add_position(j, p, face);
         if (!outcome.warning.empty()) j["warning"] = outcome.warning;
         out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out.push_back('\n');
@@ -844,6 +888,10 @@ std::string warnings_line(std::uint64_t warned, std::uint64_t first_row,
     if (warned == 0) return {};
     return std::to_string(warned) + (warned == 1 ? " row has warnings" : " rows have warnings") +
            "; row " + std::to_string(first_row) + ": " + first_warning;
+}
+
+void add_position_figures(nlohmann::json& j, const calc_state& s, double face) {
+    add_position(j, position_of(s, face), face);
 }
 
 std::string batch_result_header(bool convention_column) {

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "cli/csv.h"
 #include "cli/request.h"
@@ -96,6 +98,14 @@ int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
 std::string batch_result_header(bool convention_column = false);
 bool append_result_line(std::string& out, std::uint64_t row, const calc_request& request,
                         bool convention_column = false);
+
+// The face amount of a position: 100 for an empty text; a number, with thousands separators
+// in groups of three or without them (5,000,000 or 5000000). False for a text that is no
+// amount.
+bool read_face(std::string_view text, double& face);
+// The position figures of a calculated state held at `face` (par amount), as a batch row in
+// JSON gives them: face, market_value, accrued_amount, dirty_value, dv01, duration_weight.
+void add_position_figures(nlohmann::json& j, const calc_state& s, double face);
 
 // One row as a batch file gives it, cells under their header names, read into the request
 // the batch runs for it. False, with the reason, when a name is no batch column or repeats.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/batch.h"
 #include "cli/batch_command.h"
 #include "cli/inputs.h"
 #include "cli/json_output.h"
@@ -88,6 +89,7 @@ field_rule rule_of(const input_column& input, const table_form& form) {
         return {"no", "derived from --maturity"};
     case id_next_coupon: return {"no", "derived from --maturity"};
     case id_final_coupon: return {"no", "the maturity"};
+    case id_redemption: return {"no", "100"};
     case id_target_price: return {"one target", "solves for the yield"};
     case id_target_yield:
     case id_discount_rate: return {"one target", "solves for the price"};
@@ -127,7 +129,20 @@ int list_fields(const std::string& security, std::ostream& out) {
         const field_rule rule = rule_of(input, form);
         std::string meaning = input.help;
         if (input.unit[0] != '\0') meaning += std::string(", ") + input.unit;
-        if (input.kind == input_kind::choice) meaning = choice_list(input) + ": " + meaning;
+        if (input.kind == input_kind::choice) {
+            meaning = choice_list(input) + ": " + meaning;
+            if (input.group != nullptr && !choice_aliases(*input.group).empty())
+                meaning += " (also " + choice_aliases(*input.group) + ")";
+        }
+        if (input.kind == input_kind::security) {
+            std::string aliases;
+            for (const security_alias& alias : security_aliases)
+                if (alias.security == number)
+                    aliases += (aliases.empty() ? "" : ", ") + std::string(alias.name);
+            if (!aliases.empty()) meaning += "; this one also as " + aliases;
+        }
+        if (!header_alias_list(input).empty())
+            meaning += "; its batch column also headed " + header_alias_list(input);
         const std::string option = input.kind == input_kind::security ? std::string("SECURITY")
                                                                        : "--" + std::string(input.option);
         std::snprintf(line, sizeof line, "  %-19s %-16s %-10s %-30s %s", option.c_str(),
@@ -169,7 +184,7 @@ std::string bash_completion(const CLI::App& app) {
                 for (const choice_value& v : input.values) script += ' ' + words(v.text);
             }
             script += ");;\n";
-        } else if (input.kind != input_kind::security && input.kind != input_kind::position) {
+        } else if (input.kind != input_kind::security) {
             script += "        --" + std::string(input.option) + ") return;;\n";
         }
     }
@@ -211,8 +226,9 @@ std::string help_footer() {
         "  rates in percent (5.75 or 5.75%; a rate below 0.5 without % is read as typed, with a\n"
         "  warning); --price and --redemption per 100 of par. A coupon security's coupon dates\n"
         "  not given are derived from --maturity and --coupons (--dated-date for an odd first\n"
-        "  coupon); --deal defaults to --settlement. A field the security shows that is not\n"
-        "  given at all is a usage error naming every such field; --fields SECURITY lists them.\n"
+        "  coupon); --deal defaults to --settlement, --redemption to 100. A field the security\n"
+        "  shows that is not given at all is a usage error naming every such field; --fields\n"
+        "  SECURITY lists them, with the other names a spreadsheet's export gives them.\n"
         "\n"
         "Output units:\n"
         "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
@@ -303,6 +319,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     std::string security;
     std::map<std::string, std::string> fields, choices;
     std::vector<std::string> steps;
+    std::string face;   // the par amount held, for the position figures of --json
     for (const input_column& input : inputs) {
         std::string help = input.help;
         if (input.unit[0] != '\0') help += std::string(", ") + input.unit;
@@ -313,7 +330,9 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         case input_kind::dated:
             app.add_option(std::string("--") + input.option, fields[input.option], help);
             break;
-        case input_kind::position: break;   // the batch's positions alone
+        case input_kind::position:
+            app.add_option(std::string("--") + input.option, face, help);
+            break;
         case input_kind::steps:
             app.add_option(std::string("--") + input.option, steps, help)
                 ->allow_extra_args(false);
@@ -410,7 +429,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
             if (option->count() != 0 && !option->check_name("--fields"))
                 return report_usage("--fields goes alone", json, out);
         if (list_fields(fields_of, out) != 0)
-            return report_usage("unknown security: " + shown(fields_of), json, out);
+            return report_usage(unknown_security(fields_of), json, out);
         return 0;
     }
     if (app.count("--batch") != 0) {
@@ -446,6 +465,13 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         if (!is_report_name(name))
             return report_usage("--report: unknown report " + shown(name), json, out);
 
+    double face_amount = 100;
+    if (app.count("--face") != 0) {
+        if (!json) return report_usage("--face gives the position figures of --json: add --json", json, out);
+        if (face.empty() || !read_face(face, face_amount))
+            return report_usage("--face: not an amount '" + shown(face) + "'", json, out);
+    }
+
     calc_state s;
     const calc_outcome outcome = run_request(request, s);
     if (!outcome.warning.empty()) std::cerr << "calvorin-cli: warning: " << outcome.warning << '\n';
@@ -463,7 +489,9 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     }
 
     if (json) {
-        out << state_json(s, {iso_dates, explain}).dump(2) << '\n';
+        nlohmann::json j = state_json(s, {iso_dates, explain});
+        if (app.count("--face") != 0) add_position_figures(j, s, face_amount);
+        out << j.dump(2) << '\n';
         return 0;
     }
     if (reports.empty()) reports.push_back("price-yield");

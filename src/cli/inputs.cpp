@@ -20,7 +20,8 @@ const choice_group* group(choice_index index) { return &choice_groups[index]; }
 using k = input_kind;
 const input_column table[] = {
     {"security", "security", k::security, 0, 0, nullptr, {},
-     "menu item or catalogue name (case-insensitive), or number 0 to 21", ""},
+     "menu item or catalogue name (case-insensitive), or number 0 to 21", "",
+     "Security Type|type"},
     {"deal", "deal", k::field, id_deal, date_limit, nullptr, {}, "deal date (default: the settlement date)",
      "MM/DD/YYYY"},
     {"issue", "issue", k::field, id_issue, date_limit, nullptr, {},
@@ -36,15 +37,17 @@ const input_column table[] = {
     {"maturity", "maturity", k::field, id_maturity, date_limit, nullptr, {}, "maturity date",
      "MM/DD/YYYY"},
     {"redemption", "redemption", k::field, id_redemption, number_limit, nullptr, {},
-     "redemption price", "per 100 of par"},
+     "redemption price (default 100; 99-16 is 99 16/32, as for --price)", "per 100 of par"},
     {"price", "price", k::field, id_target_price, number_limit, nullptr, {},
-     "target price (solves for the yield)", "per 100 of par"},
+     "target price (solves for the yield); 99-16 is 99 16/32, 99-16+ adds half a 32nd, 99-162 "
+     "2/8 of one, whatever --price-format says",
+     "per 100 of par"},
     {"yield", "yield", k::field, id_target_yield, number_limit, nullptr, {},
      "target yield (solves for the price)", "percent"},
     {"discount-rate", "discount_rate", k::field, id_discount_rate, number_limit, nullptr, {},
      "discount rate (solves for the price)", "percent"},
     {"rate", "rate", k::field, id_annual_rate, number_limit, nullptr, {},
-     "annual interest rate", "percent"},
+     "annual interest rate", "percent", "Coupon|coupon_rate"},
     {"step", "steps", k::steps, id_steps_group, step_entry_limit, nullptr, {},
      "coupon step RATE@DATE (rate in percent, MM/DD/YYYY), one per --step, in order; in a "
      "batch file RATE@DATE;RATE@DATE...",
@@ -60,9 +63,11 @@ const input_column table[] = {
     {"rounding", "rounding", k::choice, id_round, 0, group(choice_rounding), {},
      "price rounding", ""},
     {"price-format", "price_format", k::choice, id_format_group, 0, group(choice_price_format),
-     {}, "price format", ""},
+     {}, "how the digits after the point of a typed --price or --redemption are read: with "
+     "32nds 99.16 is 99 16/32 and 99.40 is 100.25 (a count from the denominator up carries, "
+     "with a warning)", ""},
     {"coupons", "coupons", k::choice, id_coupons_group, 0, group(choice_coupons), {},
-     "coupons a year (default 2)", ""},
+     "coupons a year (default 2)", "", "Frequency"},
     {"convention", "convention", k::choice, 0, 0, nullptr, convention_values,
      "price convention (default street; the Treasury's auction formula for Treasury Coupon "
      "securities)",
@@ -74,7 +79,9 @@ const input_column table[] = {
      "when it falls inside the first period",
      "MM/DD/YYYY"},
     {"face", "face", k::position, 0, 0, nullptr, {},
-     "par amount held (batch only; default 100)", "currency"},
+     "par amount held (5000000 or 5,000,000; default 100): a batch row's position figures, "
+     "or those of --json",
+     "currency", "Par|par_amount|quantity"},
 };
 
 }  // namespace
@@ -165,6 +172,43 @@ const input_column* input_by_header(std::string_view name) {
     for (std::size_t i = 0; i < input_count; ++i)
         if (same_ignoring_case(lookup().columns[i], name)) return &table[i];
     return nullptr;
+}
+
+namespace {
+
+// Each of the "|"-separated `names` in turn.
+template <typename Visit>
+void each_name(const char* names, Visit visit) {
+    if (names == nullptr) return;
+    for (std::string_view rest = names;;) {
+        const std::size_t bar = rest.find('|');
+        visit(rest.substr(0, bar));
+        if (bar == std::string_view::npos) return;
+        rest.remove_prefix(bar + 1);
+    }
+}
+
+}  // namespace
+
+const input_column* input_by_header_alias(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    for (const input_column& input : table) {
+        bool named = false;
+        each_name(input.header_aliases,
+                  [&](std::string_view alias) { named = named || same_ignoring_case(alias, name); });
+        if (named) return &input;
+    }
+    return nullptr;
+}
+
+std::string header_alias_list(const input_column& input) {
+    std::string text;
+    each_name(input.header_aliases, [&](std::string_view alias) {
+        if (!text.empty()) text += ", ";
+        text += alias;
+    });
+    return text;
 }
 
 const input_column* input_by_control(int id) {

@@ -33,6 +33,9 @@ struct input_column {
     std::span<const choice_value> values;   // a choice beyond the form: its values
     const char* help;
     const char* unit;   // of the text typed: "MM/DD/YYYY", "percent", "per 100 of par", or ""
+    // Other names of its batch column, as a spreadsheet's export heads it ("Coupon"), "|"
+    // between them; null for none.
+    const char* header_aliases = nullptr;
 };
 
 // Every input, in the batch header's documented order: the security, the eleven fields,
@@ -46,6 +49,12 @@ const input_column* input_by_option(std::string_view option);
 const input_column* input_by_column(std::string_view column);
 // The input of a batch header's name: ignoring case and surrounding blanks.
 const input_column* input_by_header(std::string_view name);
+// The input one of whose header aliases is `name`, matched as input_by_header matches; null
+// for none. A header takes an alias only where it does not name the input by its column.
+const input_column* input_by_header_alias(std::string_view name);
+// The header aliases of an input as the help lists them ("Coupon, coupon_rate"); empty for
+// none.
+std::string header_alias_list(const input_column& input);
 // The input whose control is `id` (a field, or a choice's group shown by it), or null; a
 // field's own name rather than its other name.
 const input_column* input_by_control(int id);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -124,6 +125,79 @@ void add_warning(std::string& warning, const char* option, std::string_view valu
     if (!warning.empty()) warning += "; ";
     warning += std::string(option) + ' ' + std::string(text) + " is read as " +
                std::string(text) + " %; for " + moved + " % type " + moved;
+}
+
+// How a price typed in 32nds as traders write them reads: HANDLE-NN, 99-16 for 99 16/32,
+// 99-16+ with half a 32nd more, 99-162 with 2/8 of one (the third digit counts eighths of a
+// 32nd, 0 to 7). The value is exact, whatever the price format; `none` for a text that is no
+// such price at all (not digits and a dash).
+struct dash_price {
+    enum { none, read, refused } reading = none;
+    double value = 0;
+    std::string message;   // refused: why, naming the option and the text
+};
+
+dash_price read_dash_price(const char* option, std::string_view text) {
+    dash_price price;
+    text = trimmed(text);
+    const std::size_t dash = text.find('-');
+    if (dash == 0 || dash == std::string_view::npos || !digits(text.substr(0, dash))) return price;
+    auto refuse = [&](const char* why) {
+        price.reading = dash_price::refused;
+        price.message = "--" + std::string(option) + " " + shown(text) + ": " + why;
+        return price;
+    };
+    const std::string_view handle = text.substr(0, dash), rest = text.substr(dash + 1);
+    if (rest.size() < 2 || rest.size() > 3 || !digits(rest.substr(0, 2)) ||
+        (rest.size() == 3 && rest[2] != '+' && !digits(rest.substr(2))))
+        return refuse("a price in 32nds is written 99-16, 99-16+ or 99-162");
+    const int count = (rest[0] - '0') * 10 + (rest[1] - '0');
+    if (count >= 32) return refuse("the 32nds of a price run from 00 to 31");
+    const int eighths = rest.size() < 3 ? 0 : rest[2] == '+' ? 4 : rest[2] - '0';
+    if (eighths >= 8) return refuse("the third digit counts eighths of a 32nd, 0 to 7");
+    double whole = 0;
+    std::from_chars(handle.data(), handle.data() + handle.size(), whole);
+    price.reading = dash_price::read;
+    price.value = whole + (count * 8 + eighths) / 256.0;   // in 256ths: exact
+    return price;
+}
+
+// The shortest decimal text of a value, in plain notation.
+std::string decimal_text(double value) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
+// The text the form is given for a price read in 32nds: its decimal value, to as many
+// decimals as the field holds. The form's reading of it is replaced by the exact value.
+std::string dash_price_text(double value, int limit) {
+    std::string text = decimal_text(value);
+    if (static_cast<int>(text.size()) <= limit) return text;
+    const int decimals = std::max(0, limit - static_cast<int>(text.find('.')) - 1);
+    char fitted[64];
+    return std::string(fitted, std::to_chars(fitted, fitted + sizeof fitted, value,
+                                             std::chars_format::fixed, decimals).ptr);
+}
+
+// A price typed in 8ths, 32nds or 64ths whose count after the point reaches the denominator
+// carries into the whole number, as the form reads it: said, as it is likely not meant
+// ("price 101.40 in 32nds is read as 101 + 40/32 = 102.25").
+void add_count_warning(std::string& warning, const char* option, std::string_view value,
+                       const choice_button& format) {
+    const std::string_view text = trimmed(value);
+    const std::size_t point = text.find('.');
+    if (format.value == 10 || point == std::string_view::npos) return;
+    const std::string_view whole = text.substr(0, point), count = text.substr(point + 1);
+    if (count.empty() || !digits(whole) || !digits(count)) return;
+    double n = 0, w = 0;
+    std::from_chars(count.data(), count.data() + count.size(), n);
+    std::from_chars(whole.data(), whole.data() + whole.size(), w);
+    if (n < format.value) return;
+    if (!warning.empty()) warning += "; ";
+    warning += std::string(option) + ' ' + std::string(text) + " in " + format.name +
+               " is read as " + (whole.empty() ? std::string("0") : std::string(whole)) + " + " +
+               std::string(count) + '/' + std::to_string(format.value) + " = " +
+               decimal_text(w + n / format.value);
 }
 
 // The state value the form's checked button of group `g` sets.
@@ -293,7 +367,55 @@ int find_security(const std::string& text) {
     for (int i = 0; i < security_count; ++i)
         if (same_ignoring_case(wanted, menu_items[i]) || same_ignoring_case(wanted, names[i]))
             return i;
+    for (const security_alias& alias : security_aliases)
+        if (same_ignoring_case(wanted, alias.name)) return alias.security;
     return -1;
+}
+
+namespace {
+
+// The edits (a letter added, dropped or changed) from one text to another, ignoring case.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string unknown_security(std::string_view text) {
+    // Each security by the nearest of its names, menu item and aliases; near is a third of
+    // the text's letters changed at most (two for a short text).
+    std::size_t distance[security_count];
+    for (int i = 0; i < security_count; ++i)
+        distance[i] = std::min(edit_distance(text, names[i]), edit_distance(text, menu_items[i]));
+    for (const security_alias& alias : security_aliases)
+        distance[alias.security] = std::min(distance[alias.security], edit_distance(text, alias.name));
+    const std::size_t near = std::max<std::size_t>(2, text.size() / 3);
+    std::vector<int> nearest;
+    for (int i = 0; i < security_count; ++i)
+        if (distance[i] <= near) nearest.push_back(i);
+    std::stable_sort(nearest.begin(), nearest.end(),
+                     [&](int a, int b) { return distance[a] < distance[b]; });
+    if (nearest.empty()) return "unknown security: " + shown(text);
+    if (nearest.size() > 3) nearest.resize(3);
+    std::string message = "unknown security '" + shown(text) + "'; did you mean ";
+    for (std::size_t k = 0; k < nearest.size(); ++k) {
+        if (k != 0) message += k + 1 == nearest.size() ? " or " : ", ";
+        message += "'" + std::string(names[nearest[k]]) + "'";
+    }
+    return message + "?";
 }
 
 namespace {
@@ -305,7 +427,7 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
                       request_workspace* space) {
     if (request.security.empty()) return usage("a security is required (see --list)");
     const int number = find_security(std::string(request.security));
-    if (number < 0) return usage("unknown security: " + shown(request.security));
+    if (number < 0) return usage(unknown_security(request.security));
 
     // As the menu command does: the number, the name and the class.
     s.security_number = number;
@@ -326,10 +448,22 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         if (!form.is_shown(option->id))
             return usage("--" + std::string(name) + " is not an input of " + std::string(s.security_name));
         const choice_button* chosen = find_choice_value(*option->group, value);
-        if (chosen == nullptr)
+        if (chosen == nullptr) {
+            if (const char* meaning = refused_choice_value(*option->group, value))
+                return usage("--" + std::string(name) + ": '" + shown(value) + "' is " + meaning +
+                             ", which this calculator does not count; it counts " +
+                             choice_names(*option->group));
             return usage("--" + std::string(name) + ": invalid value '" + shown(value) + "'");
+        }
         form.check(chosen->id);
     }
+
+    // The price format a typed price is read in, when the form has one.
+    const choice_group& formats = choice_groups[choice_price_format];
+    const choice_button* format = nullptr;
+    if (form.is_shown(formats.shown_by))
+        for (const choice_button& b : formats.buttons)
+            if (format == nullptr && form.is_checked(b.id)) format = &b;
 
     // The texts as the form is given them, by input; `given` for those named at all.
     std::string_view text[input_count];
@@ -338,6 +472,11 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
     bool given[input_count] = {};
     auto index_of = [](const input_column* input) { return input - inputs.data(); };
     const input_places& p = places();
+    static const std::ptrdiff_t redemption = index_of(input_by_option("redemption"));
+    // Prices typed in 32nds with a dash, [0] the redemption and [1] the target price: the
+    // exact values the form's readings give way to (NaN for none), and the form's texts.
+    double exact[2] = {std::nan(""), std::nan("")};
+    std::string exact_texts[2];
     for (const auto& [name, value] : request.fields) {
         const input_column* option = input_by_option(name);
         if (!option || (option->kind != input_kind::field && option->kind != input_kind::field_alias &&
@@ -365,6 +504,15 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         if (i == p.rate || i == p.yield || i == p.discount_rate) add_warning(warning, field->option, value);
         given[i] = true;
         text[i] = typed;
+        if (i != p.price && i != redemption) continue;
+        const dash_price price = read_dash_price(field->option, typed);
+        if (price.reading == dash_price::refused) return usage(price.message);
+        if (price.reading == dash_price::read) {
+            exact[i == p.price] = price.value;
+            text[i] = exact_texts[i == p.price] = dash_price_text(price.value, field->limit);
+        } else if (format != nullptr) {
+            add_count_warning(warning, field->option, typed, *format);
+        }
     }
     calc_outcome outcome;
 
@@ -373,6 +521,12 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
     const bool deal_from_settlement = form.is_shown(id_deal) && text[p.deal].empty();
     if (deal_from_settlement) text[p.deal] = text[p.settlement];
     bool derived[input_count] = {};
+    // A redemption not given at all is at par, as a holdings sheet leaves it out (the dialog
+    // asks for it); an empty one stays an empty field.
+    if (form.is_shown(id_redemption) && !given[redemption]) {
+        text[redemption] = "100";
+        derived[redemption] = true;
+    }
     if (form.is_shown(id_next_coupon)) {
         calc_outcome disagreement = derive_coupon_dates(s, form, text, made, given, derived);
         if (disagreement.kind != outcome_kind::ok) return disagreement;
@@ -459,7 +613,11 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         outcome.message = note.last;
         if (error >= 6 && error <= 9)
             name_typed_date(outcome, text, derived, deal_from_settlement ? p.settlement : -1);
+        return outcome;
     }
+    // The form read a price in 32nds from its decimal text: it has the exact value instead.
+    if (!std::isnan(exact[0])) s.RV = exact[0];
+    if (!std::isnan(exact[1])) s.P = exact[1];
     return outcome;
 }
 

@@ -87,9 +87,12 @@ struct calc_outcome {
 int find_convention(std::string_view text);
 const char* convention_name(int convention);
 
-// The security number for a menu item text, a catalogue name (case-insensitive) or a
-// number 0 to 21; -1 when there is none.
+// The security number for a menu item text, a catalogue name or a market name of the
+// catalogue's aliases (case-insensitive), or a number 0 to 21; -1 when there is none.
 int find_security(const std::string& text);
+// The message for a security text that names none: with the nearest names, when some are
+// near ("unknown security 'Treasury Notes'; did you mean 'Treasury Coupon'?").
+std::string unknown_security(std::string_view text);
 
 // Fills the form and validates it into `s` (a fresh state is expected), without calculating.
 calc_outcome validate_request(const calc_request& request, calc_state& s);

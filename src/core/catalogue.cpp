@@ -49,6 +49,15 @@ const char* const menu_popups[security_count] = {
     "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon",
 };
 
+// Only names that mean one row: a "Treasury Note" or "Treasury Bond" is a Treasury coupon
+// security, whatever its term, "UST" names them in a holdings sheet, and a corporate or
+// agency bond pays coupons.
+constexpr security_alias alias_rows[] = {
+    {"Treasury Note", 6}, {"Treasury Bond", 6}, {"UST", 6},
+    {"T-Bill", 0},        {"Agency Bond", 7},   {"Corporate Bond", 10},
+};
+const std::span<const security_alias> security_aliases(alias_rows);
+
 // ORDER SECURITY, ORDER COLUMN:
 // class, basis, eom, decimals, rounding, deal, issue, settle, next, final, maturity,
 // steps, coupons, rate, redemption, discount, yield, format, solve for

@@ -1,5 +1,7 @@
 // The security catalogue: 22 kinds of security, their names and 19 attributes each.
 #pragma once
+#include <span>
+
 #include "calvorin.h"
 
 constexpr int security_count = 22;
@@ -20,6 +22,14 @@ extern const char* const names[security_count];
 extern const char* const menu_items[security_count];
 extern const char* const menu_popups[security_count];
 extern const std::int16_t control[security_count][catalogue_columns];
+
+// Market names that stand for one catalogue row each, as a holdings sheet names its
+// securities ("Treasury Note" for the Treasury Coupon); matched ignoring case.
+struct security_alias {
+    const char* name;
+    int security;   // the row's security number
+};
+extern const std::span<const security_alias> security_aliases;
 
 // Column 99 copies the name into `security_name` and returns 0; columns 0 to 18 return
 // the attribute of row `security_number`.

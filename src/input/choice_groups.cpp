@@ -13,12 +13,13 @@ constexpr choice_button solve_for_buttons[] = {
     {id_solve_price, "Price", "price", 1},
     {id_solve_yield, "Yield", "yield", 2},
 };
-// The day count bases as `day_count_basis` numbers them.
+// The day count bases as `day_count_basis` numbers them; a spreadsheet's basis codes and
+// its names of them pick the basis they mean (its code 0 is the US 30/360 counted here).
 constexpr choice_button basis_buttons[] = {
-    {id_basis_30_360, "30/360", "30/360", 1},
-    {id_basis_act_act, "Actual/Actual", "actual/actual", 2},
-    {id_basis_act_360, "Actual/360", "actual/360", 3},
-    {id_basis_act_365, "Actual/365", "actual/365", 4},
+    {id_basis_30_360, "30/360", "30/360", 1, "0"},
+    {id_basis_act_act, "Actual/Actual", "actual/actual", 2, "1|ACT/ACT"},
+    {id_basis_act_360, "Actual/360", "actual/360", 3, "2|ACT/360"},
+    {id_basis_act_365, "Actual/365", "actual/365", 4, "3|ACT/365"},
 };
 constexpr choice_button eom_buttons[] = {
     {id_eom_follows, "Follows", "follows", 1},
@@ -44,6 +45,27 @@ constexpr choice_button coupons_buttons[] = {
     {id_coupons_1, "1", "1", 1},   {id_coupons_2, "2", "2", 2},   {id_coupons_3, "3", "3", 3},
     {id_coupons_4, "4", "4", 4},   {id_coupons_6, "6", "6", 6},   {id_coupons_12, "12", "12", 12},
 };
+
+// Values of an option that name a convention no button of its group has, and what they name.
+struct refused_value {
+    choice_index group;
+    const char* names;     // "|" between them, matched ignoring case
+    const char* meaning;
+};
+constexpr refused_value refused_values[] = {
+    {choice_basis, "4|30E/360", "European 30/360"},
+};
+
+// Whether `name` is one of the "|"-separated `names`, ignoring case.
+bool among(const char* names, std::string_view name) {
+    if (names == nullptr) return false;
+    for (std::string_view rest = names;;) {
+        const std::size_t bar = rest.find('|');
+        if (same_ignoring_case(rest.substr(0, bar), name)) return true;
+        if (bar == std::string_view::npos) return false;
+        rest.remove_prefix(bar + 1);
+    }
+}
 
 }  // namespace
 
@@ -91,7 +113,27 @@ const choice_group* find_choice(std::string_view option) {
 const choice_button* find_choice_value(const choice_group& g, std::string_view name) {
     for (const choice_button& b : g.buttons)
         if (same_ignoring_case(name, b.name)) return &b;
+    for (const choice_button& b : g.buttons)
+        if (among(b.aliases, name)) return &b;
     return nullptr;
+}
+
+const char* refused_choice_value(const choice_group& g, std::string_view name) {
+    for (const refused_value& r : refused_values)
+        if (&choice_groups[r.group] == &g && among(r.names, name)) return r.meaning;
+    return nullptr;
+}
+
+std::string choice_aliases(const choice_group& g) {
+    std::string text;
+    for (const choice_button& b : g.buttons) {
+        if (b.aliases == nullptr) continue;
+        if (!text.empty()) text += ", ";
+        for (const char* c = b.aliases; *c != '\0'; ++c)
+            text += *c == '|' ? std::string(" or ") : std::string(1, *c);
+        text += std::string(" = ") + b.name;
+    }
+    return text;
 }
 
 const choice_button* button_for_value(const choice_group& g, int value) {

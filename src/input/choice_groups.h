@@ -13,6 +13,9 @@ struct choice_button {
     const char* caption;   // its text in the input form
     const char* name;      // its value of the command line's option (matched ignoring case)
     int value;             // the value it sets in the state (and the catalogue's code for it)
+    // Other values of the option that pick it, "|" between them (a spreadsheet's names and
+    // codes for a basis), matched ignoring case as `name` is; null for none.
+    const char* aliases = nullptr;
 };
 
 // A group of buttons, of which the form checks at most one.
@@ -47,8 +50,15 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 const choice_group* group_of_button(int id);
 // The group of a command-line option ("basis", "solve-for" …), null for none.
 const choice_group* find_choice(std::string_view option);
-// The button of a group whose option value is `name`, ignoring case; null for none.
+// The button of a group whose option value or one of its aliases is `name`, ignoring case;
+// null for none.
 const choice_button* find_choice_value(const choice_group& g, std::string_view name);
+// What a value of a group's option names that the form has no button for ("European
+// 30/360" for a basis of 4), null when it names nothing known.
+const char* refused_choice_value(const choice_group& g, std::string_view name);
+// The aliases of a group's buttons as the help lists them: "0 = 30/360, 1 or ACT/ACT =
+// actual/actual, …"; empty for a group without any.
+std::string choice_aliases(const choice_group& g);
 // The button of a group that sets `value`, null for none.
 const choice_button* button_for_value(const choice_group& g, int value);
 // The option values of a group joined by '|', as the command line's help lists them.

@@ -184,10 +184,11 @@ std::vector<bool> batch_columns_known(const std::vector<std::string>& names) {
     return known;
 }
 
-// The batch column a header name names ("Yield": "yield"), None for a name it does not know.
-py::object batch_column_name(const std::string& name) {
-    const input_column* column = input_by_header(name);
-    return column ? py::object(py::str(column->column)) : py::object(py::none());
+// The batch column a header name stands for, by its own name or an alias; None for none.
+py::object batch_column(const std::string& name) {
+    const input_column* input = input_by_header(name);
+    if (input == nullptr) input = input_by_header_alias(name);
+    return input ? py::object(py::str(input->column)) : py::object(py::none());
 }
 
 // The result columns as (name, texts) for a text column, where texts is a list of str or
@@ -372,8 +373,8 @@ PYBIND11_MODULE(_calvorin, m) {
           "The field texts the batch is given for a sequence of values.");
     m.def("batch_columns_known", &batch_columns_known, py::arg("names"),
           "For each name, whether the batch takes a column of that name.");
-    m.def("batch_column_name", &batch_column_name, py::arg("name"),
-          "The batch column a header name names, or None.");
+    m.def("batch_column", &batch_column, py::arg("name"),
+          "The batch column a header name stands for (by its name or an alias), or None.");
     m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
           py::arg("jobs"), py::arg("text_columns"), py::arg("missing") = py::tuple(),
           "Rows through the batch engine; its result columns.");

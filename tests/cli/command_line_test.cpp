@@ -325,7 +325,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndNameTheOption) {
         {"step entry too long", with(stepped, "--step", "6.0000000000001@12/15/2002"), {"--step", "14"}},
         {"price against solving for the price",
          with(coupon, "--price", "99", {"--solve-for", "price"}), {"--solve-for"}},
-        {"unknown security", {"Treasury Note", "--deal", "1/1/2001"}, {"Treasury Note"}},
+        {"unknown security", {"Treasury Notes", "--deal", "1/1/2001"}, {"Treasury Notes", "Treasury Coupon"}},
         {"unknown option", with(bill, "--colour", "blue"), {"--colour"}},
         {"no security", {"--deal", "1/1/2001"}, {"security"}},
     };
@@ -388,7 +388,7 @@ TEST(CommandLine, SecurityByMenuItemNameOrNumber) {
         const auto e = nlohmann::json::parse(r.out, nullptr, false);
         // A coupon security, refused for the fields it is not given.
         EXPECT_EQ(e["error"]["message"],
-                  "missing --settlement, --maturity, --redemption, --rate, --yield for Federal "
+                  "missing --settlement, --maturity, --rate, --yield for Federal "
                   "Home Loan Bank Coupon")
             << security << ": " << r.out;
     }
@@ -448,7 +448,8 @@ TEST(CommandLine, EchoedTextIsEscapedAndCut) {
     };
     const std::vector<row> rows = {
         {{std::string("Agency\x01" "Coupon\x1b[2J\xff")},
-         "calvorin-cli: unknown security: Agency\\x01Coupon\\x1b[2J\\xff\n"},
+         "calvorin-cli: unknown security 'Agency\\x01Coupon\\x1b[2J\\xff'; did you mean 'Agency "
+         "Coupon'?\n"},
         {with(coupon, "--basis", std::string(10000, 'b').c_str()),
          "calvorin-cli: --basis: invalid value '" + std::string(40, 'b') + "...'\n"},
         {with(stepped, "--step", "6\x7f" "12/15/2002"),

@@ -173,7 +173,7 @@ TEST(Portfolio, SingleModeReadsWhatAUserMeans) {
     };
     const std::vector<case_> cases = {
         {"missing fields named at once", {"Agency Coupon", "--settlement", "2/15/2008", "--maturity", "11/15/2017"},
-         2, "", "calvorin-cli: missing --redemption, --rate, --yield for Agency Coupon\n"},
+         2, "", "calvorin-cli: missing --rate, --yield for Agency Coupon\n"},
         {"a bill's missing target", {"Treasury Bill", "--settlement", "1/1/2001", "--maturity", "4/2/2001", "--redemption", "100"},
          2, "", "missing --discount-rate for Treasury Bill"},
         {"a price wants nothing more", {"Agency Coupon", "--settlement", "2/15/2008", "--maturity", "11/15/2017", "--rate", "5.75", "--redemption", "100", "--price", "94"},

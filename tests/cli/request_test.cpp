@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ TEST(RunRequest, UsageErrors) {
         const char* names;   // the text the message must name
     };
     const std::vector<row> rows = {
-        {"unknown security", request("Treasury Note", bill), "Treasury Note"},
+        {"unknown security", request("Moon Bond", bill), "Moon Bond"},
         {"hidden field", request("Treasury Bill", changed(bill, {{"rate", "5"}})), "--rate"},
         {"hidden target yield", request("Treasury Bill", changed(bill, {{"yield", "5"}})), "--yield"},
         {"hidden next coupon", request("Agency Zero", {{"next-coupon", "6/15/2001"}}), "--next-coupon"},
@@ -265,7 +266,7 @@ const std::vector<hostile_row>& hostile_rows() {
         {"nothing but the security", "Agency Coupon", {}, {}, {}, k::usage, 0, 0},
         {"bill without maturity", "Treasury Bill", changed(bill, {}, {"maturity"}), {}, {}, k::usage, 0, 0},
         {"bill without discount rate", "Treasury Bill", changed(bill, {}, {"discount-rate"}), {}, {}, k::usage, 0, 0},
-        {"bill without redemption", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::usage, 0, 0},
+        {"bill without redemption: at par", "Treasury Bill", changed(bill, {}, {"redemption"}), {}, {}, k::ok, 0, 0},
         {"coupon without deal", "Agency Coupon", changed(coupon, {}, {"deal"}), {}, {}, k::ok, 0, 0},
         {"certificate without issue", "Certificate of Deposit", changed(certificate, {}, {"issue"}), {}, {}, k::usage, 0, 0},
         // Fields given empty: the form's own refusal.
@@ -338,6 +339,157 @@ TEST(RunRequest, InputErrorsCarryTheirText) {
     const calc_outcome o = run_request(request("Treasury Bill", changed(bill, {{"maturity", "1/1/2001"}})), s);
     EXPECT_EQ(o.exit_status(), 2);
     EXPECT_EQ(o.error_text(), "Error Invalid Input: Maturity Date <= Settlement Date");
+}
+
+}  // namespace
+
+namespace {
+
+// An agency coupon solved for its yield from a price text, or for its price from a yield,
+// with the choices given.
+calc_outcome agency_from(fields_t changes, calc_state& s, fields_t choices = {}) {
+    return run_request(request("Agency Coupon", changed(coupon, changes, {"yield"}), {}, choices), s);
+}
+
+TEST(PriceNotation, ThirtySecondsWithADashAreExactWhateverTheFormat) {
+    struct row {
+        const char* text;
+        double value;   // the price the text means, in 32nds as traders write them
+    };
+    const std::vector<row> rows = {
+        {"99-16", 99 + 16 / 32.0},
+        {"99-16+", 99 + 16.5 / 32},
+        {"99-162", 99 + (16 + 2 / 8.0) / 32},
+        {"99-167", 99 + (16 + 7 / 8.0) / 32},
+        {"99-00", 99},
+        {"99-31+", 99 + 31.5 / 32},
+        {"100-317", 100 + (31 + 7 / 8.0) / 32},
+        {"0-01", 1 / 32.0},
+    };
+    for (const row& r : rows) {
+        for (const char* format : {"decimal", "8ths", "32nds", "64ths"}) {
+            calc_state s;
+            const calc_outcome o = agency_from({{"price", r.text}}, s, {{"price-format", format}});
+            ASSERT_EQ(o.kind, outcome_kind::ok) << r.text << " " << format << ": " << o.error_text();
+            EXPECT_EQ(o.warning, "") << r.text;
+            // The yield solved from the exact price: the same as from its decimal digits,
+            // typed where they fit the field.
+            calc_state decimal;
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.10g", r.value);
+            if (std::string(digits).size() <= 10) {
+                ASSERT_EQ(agency_from({{"price", digits}}, decimal).kind, outcome_kind::ok) << digits;
+                EXPECT_EQ(s.Y, decimal.Y) << r.text << " " << format << " against " << digits;
+            }
+        }
+        calc_state s;
+        ASSERT_EQ(agency_from({{"price", "99"}, {"redemption", r.text}}, s).kind, outcome_kind::ok);
+        EXPECT_EQ(s.RV, r.value) << "redemption " << r.text;
+    }
+}
+
+TEST(PriceNotation, ImpossibleThirtySecondsAreRefusedNamingTheValue) {
+    for (const char* text : {"99-32", "99-99", "99-168", "99-169", "99-1", "99-", "99-1234",
+                             "99-16-", "99-1x", "99-16++"}) {
+        for (const char* field : {"price", "redemption"}) {
+            calc_state s;
+            const fields_t typed = std::string(field) == "price" ? fields_t{{"price", text}}
+                                                                 : fields_t{{"price", "99"}, {field, text}};
+            const calc_outcome o = agency_from(typed, s);
+            EXPECT_EQ(o.kind, outcome_kind::usage) << field << " " << text;
+            EXPECT_NE(o.message.find(std::string("--") + field + " " + text), std::string::npos) << o.message;
+        }
+    }
+    // A minus sign or a point before the dash is no price in 32nds: the form refuses it.
+    for (const char* text : {"-5", "99.5-16"}) {
+        calc_state s;
+        EXPECT_EQ(agency_from({{"price", text}}, s).code, 21) << text;
+    }
+}
+
+TEST(PriceNotation, AFractionCountFromTheDenominatorUpIsReadAsTypedWithAWarning) {
+    struct row {
+        const char* format;
+        const char* text;
+        double value;            // as the form reads it: the whole number plus count / denominator
+        const char* warning;     // empty: the count is below the denominator
+    };
+    const std::vector<row> rows = {
+        {"32nds", "101.40", 101 + 40 / 32.0, "price 101.40 in 32nds is read as 101 + 40/32 = 102.25"},
+        {"32nds", "101.265625", 101 + 265625 / 32.0,
+         "price 101.265625 in 32nds is read as 101 + 265625/32 = 8401.78125"},
+        {"32nds", "99.32", 100, "price 99.32 in 32nds is read as 99 + 32/32 = 100"},
+        {"32nds", "99.31", 99 + 31 / 32.0, ""},
+        {"32nds", "99.16", 99.5, ""},
+        {"8ths", "99.8", 100, "price 99.8 in 8ths is read as 99 + 8/8 = 100"},
+        {"8ths", "99.7", 99.875, ""},
+        {"64ths", "99.64", 100, "price 99.64 in 64ths is read as 99 + 64/64 = 100"},
+        {"decimal", "99.64", 99.64, ""},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        const calc_outcome o = validate_request(
+            request("Agency Coupon", changed(coupon, {{"price", r.text}}, {"yield"}), {},
+                    {{"price-format", r.format}}),
+            s);
+        ASSERT_EQ(o.kind, outcome_kind::ok) << r.text << ": " << o.error_text();
+        EXPECT_EQ(o.warning, r.warning) << r.format << " " << r.text;
+        EXPECT_NEAR(s.P, r.value, 1e-12 * r.value) << r.format << " " << r.text;
+    }
+    calc_state s;
+    const calc_outcome o = agency_from({{"price", "99"}, {"redemption", "100.40"}}, s, {{"price-format", "32nds"}});
+    EXPECT_EQ(o.warning, "redemption 100.40 in 32nds is read as 100 + 40/32 = 101.25");
+}
+
+TEST(RunRequest, ARedemptionNotGivenIsAtPar) {
+    calc_state typed, left_out;
+    ASSERT_EQ(run_request(request("Agency Coupon", coupon), typed).kind, outcome_kind::ok);
+    ASSERT_EQ(run_request(request("Agency Coupon", changed(coupon, {}, {"redemption"})), left_out).kind,
+              outcome_kind::ok);
+    EXPECT_EQ(left_out.RV, 100);
+    EXPECT_EQ(left_out.P, typed.P);
+    // Given empty, it is the form's empty field.
+    calc_state empty;
+    EXPECT_EQ(run_request(request("Agency Coupon", changed(coupon, {{"redemption", ""}})), empty).code, 1);
+}
+
+TEST(FindSecurity, MarketNamesAndNearNames) {
+    EXPECT_EQ(find_security("Treasury Note"), 6);
+    EXPECT_EQ(find_security("treasury bond"), 6);
+    EXPECT_EQ(find_security("UST"), 6);
+    EXPECT_EQ(find_security("t-bill"), 0);
+    struct row {
+        const char* text;
+        const char* message;
+    };
+    const std::vector<row> rows = {
+        {"Treasury Notes", "unknown security 'Treasury Notes'; did you mean 'Treasury Coupon'?"},
+        {"Agency Zeros", "unknown security 'Agency Zeros'; did you mean 'Agency Zero Coupon'?"},
+        {"Tresury Bil", "unknown security 'Tresury Bil'; did you mean 'Treasury Bill'?"},
+        {"Moon Bond", "unknown security: Moon Bond"},
+    };
+    for (const row& r : rows) EXPECT_EQ(unknown_security(r.text), r.message);
+    calc_state s;
+    EXPECT_EQ(run_request(request("Treasury Notes", coupon), s).message, rows[0].message);
+}
+
+TEST(RunRequest, SpreadsheetBasesPickTheBasisTheyMean) {
+    // The spreadsheet's basis codes and names, against our names of the same day counts.
+    const std::vector<std::pair<const char*, const char*>> alike = {
+        {"0", "30/360"}, {"1", "actual/actual"}, {"ACT/ACT", "actual/actual"},
+        {"2", "actual/360"}, {"act/360", "actual/360"}, {"3", "actual/365"}, {"ACT/365", "actual/365"}};
+    for (const auto& [theirs, ours] : alike) {
+        calc_state a, b;
+        ASSERT_EQ(run_request(request("Agency Coupon", coupon, {}, {{"basis", theirs}}), a).kind, outcome_kind::ok);
+        ASSERT_EQ(run_request(request("Agency Coupon", coupon, {}, {{"basis", ours}}), b).kind, outcome_kind::ok);
+        EXPECT_EQ(a.day_count_basis, b.day_count_basis) << theirs;
+        EXPECT_EQ(a.P, b.P) << theirs;
+    }
+    calc_state s;
+    const calc_outcome o = run_request(request("Agency Coupon", coupon, {}, {{"basis", "4"}}), s);
+    EXPECT_EQ(o.kind, outcome_kind::usage);
+    EXPECT_EQ(o.message, "--basis: '4' is European 30/360, which this calculator does not count; it "
+                         "counts 30/360|actual/actual|actual/360|actual/365");
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ def test_a_request_the_form_cannot_take_is_a_usage_error(security, fields, messa
 
 
 def test_an_unknown_field_name_is_a_type_error():
-    with pytest.raises(TypeError, match="unknown column 'coupon_rate'"):
-        calvorin.calculate("Agency Coupon", coupon_rate=5)
+    with pytest.raises(TypeError, match="unknown column 'coupon_size'"):
+        calvorin.calculate("Agency Coupon", coupon_size=5)
 
 
 def test_help_reads_well():
@@ -224,3 +224,14 @@ def test_a_timezone_aware_timestamp_is_the_date_in_its_zone():
     result = calvorin.calculate("Agency Coupon", **{**FAMILIES[2][2], "deal": late,
                                                    "settlement": late})
     assert result["settle"] == datetime.date(2008, 2, 15)
+
+
+def test_prices_in_32nds_a_redemption_at_par_and_market_names():
+    bond = dict(settlement="2/15/2008", maturity="11/15/2017", rate="5.75")
+    # 99-16+ is 99 16.5/32, exactly, whatever the price format; the redemption left out is 100.
+    dash = calvorin.calculate("Treasury Note", price="99-16+", price_format="32nds", **bond)
+    typed = calvorin.calculate("Treasury Coupon", price="99.515625", redemption=100, **bond)
+    assert dash["RV"] == 100 and dash["Y"] == typed["Y"]
+    with pytest.raises(calvorin.UsageError) as raised:
+        calvorin.calculate("Treasury Coupon", price="99-32", **bond)
+    assert raised.value.message == "--price 99-32: the 32nds of a price run from 00 to 31"

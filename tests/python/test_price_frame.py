@@ -187,3 +187,20 @@ def test_scenarios_match_columns_as_price_frame_and_carry_the_passed_ones():
     assert -long["change"].iloc[1] == pytest.approx(base["pvbp"].iloc[0], rel=0.05)
     with pytest.warns(calvorin.CalvorinWarning, match="1 row has warnings; row 2"):
         calvorin.scenario_frame(_notes([6.5, 0.04]), [1.0])
+
+
+def test_a_holdings_sheet_as_a_spreadsheet_exports_it():
+    sheet = pd.DataFrame({
+        "CUSIP": ["91282CAA1"], "Security Type": ["Treasury Coupon"], "Coupon": ["4.000%"],
+        "Maturity": ["2034-02-15"], "Par": ["5,000,000"], "Yield": [4.10],
+        "Settlement": ["2026-12-22"], "Frequency": [2], "Basis": [1]})
+    own = pd.DataFrame({
+        "CUSIP": ["91282CAA1"], "security": ["Treasury Coupon"], "rate": [4.0],
+        "maturity": ["2034-02-15"], "face": [5000000.0], "yield": [4.10],
+        "settlement": ["2026-12-22"], "coupons": [2], "basis": ["actual/actual"],
+        "redemption": [100]})
+    result = calvorin.price_frame(sheet)
+    assert result["error"].isna().all()
+    assert result["security"].tolist() == ["Treasury Coupon"]
+    for name in ("P", "Y", "accrued_interest", "market_value", "dv01"):
+        assert result[name].tolist() == calvorin.price_frame(own)[name].tolist(), name

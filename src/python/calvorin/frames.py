@@ -45,7 +45,7 @@ def _batch_names(names):
     column passed through."""
     unknown = [n for n in names if n not in _column_names]
     for name, known in zip(unknown, _batch_columns(unknown)):
-        _column_names[name] = _calvorin.batch_column_name(name) if known else None
+        _column_names[name] = _calvorin.batch_column(name) if known else None
     return [_column_names[n] for n in names]
 
 
@@ -177,7 +177,7 @@ def _price(frame, jobs, shifts=(), first_row=1):
     passed = [n for n, k in zip(names, known) if not k]
     columns = [_cell_values(frame[n]) for n in batch]
     column_shifts = [dict(shifts).get(n, 0) for n in batch]
-    if "security" not in batch:
+    if not any(_calvorin.batch_column(n) == "security" for n in batch):
         batch.insert(0, "security")
         columns.insert(0, [None] * len(frame))
         column_shifts.insert(0, 0)
