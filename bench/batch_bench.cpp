@@ -2,7 +2,7 @@
 //
 // Bounded memory on a large file is checked by hand, not here (it takes a minute): ten
 // million rows, the example's 2000 repeated, and the peak resident set of the batch:
-//   f=/work/shared/bench/regular-bonds.csv
+//   f=examples/regular-bonds.csv
 //   { head -1 $f; for i in $(seq 5000); do tail -n +2 $f; done; } > /tmp/10m.csv
 //   /usr/bin/time -v calvorin-cli --batch /tmp/10m.csv --output /tmp/10m-out.csv
 // "Maximum resident set size" stays near 10 MB whatever the number of rows.
@@ -20,8 +20,8 @@
 namespace {
 
 const std::filesystem::path example_file =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" /
-    "bench" / "regular-bonds.csv";
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" /
+    "regular-bonds.csv";
 
 struct example {
     std::string text;

@@ -40,8 +40,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--copies", type=int, default=100)
     parser.add_argument("--cli", default=str(ROOT / "build" / "calvorin-cli"))
-    parser.add_argument("--example", default=str(ROOT.parent / "shared" / "bench" /
-                                                 "regular-bonds.csv"))
+    parser.add_argument("--example", default=str(ROOT / "examples" / "regular-bonds.csv"))
     parser.add_argument("--no-dask", action="store_true", help="skip the LocalCluster")
     args = parser.parse_args()
 

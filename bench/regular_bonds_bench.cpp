@@ -17,8 +17,8 @@
 #include "formulas/discounting.h"
 #include "formulas/yield_solver.h"
 
-#ifndef CALVORIN_SHARED_DIR
-#define CALVORIN_SHARED_DIR "../shared"
+#ifndef CALVORIN_EXAMPLES_DIR
+#define CALVORIN_EXAMPLES_DIR "examples"
 #endif
 
 namespace {
@@ -35,7 +35,7 @@ std::vector<std::string> split(const std::string& line) {
 const std::vector<calc_state>& validated_rows() {
     static const std::vector<calc_state> rows = [] {
         std::vector<calc_state> out;
-        std::ifstream file(CALVORIN_SHARED_DIR "/bench/regular-bonds.csv");
+        std::ifstream file(CALVORIN_EXAMPLES_DIR "/regular-bonds.csv");
         std::string line;
         std::getline(file, line);
         const std::vector<std::string> header = split(line);

@@ -155,9 +155,11 @@ struct calc_state {
     char step_dates_buffer[step_rows][step_row_size] = {};
 };
 
-// The report buffer: lines of at most 54 characters. It holds the longest report the
-// program builds (the print document, and a cash-flow schedule of 30 years paid monthly).
-constexpr int report_line_size = 55;
+// The report buffer: lines of at most 54 characters (the cash-flow report's may be wider).
+// It holds the longest report the program builds (the print document, and a cash-flow
+// schedule of 30 years paid monthly).
+constexpr int report_width = 54;         // characters of a line of the five reports
+constexpr int report_line_size = 121;    // room for the widest cash-flow line, and its NUL
 constexpr int report_capacity = 512;
 
 struct report_buffer {

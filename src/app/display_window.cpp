@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include "app/platform.h"
+#include "reports/report_buffer.h"
 
 #include <cstring>
 
@@ -138,6 +139,7 @@ QString DisplayWindow::caption() const
 
 void DisplayWindow::size_notification(int width, int height)
 {
+    display_fit(w_, widest_line(report_));
     display_size(w_, report_.line_count, width, height);
     vbar_->setRange(0, w_.nVscrollMax);
     vbar_->setValue(w_.nVscrollPos);

@@ -233,7 +233,8 @@ std::string help_footer() {
         "Output units:\n"
         "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
         "  security does not have is null in JSON and an empty cell in a batch. Reports show\n"
-        "  rates in percent, and ***** for a figure that is no finite number or does not fit.\n";
+        "  rates in percent; a figure wider than its field widens it, and ***** stands for a\n"
+        "  figure that is no finite number or that its line has no room for.\n";
     for (const figure_unit unit : {figure_unit::per_100, figure_unit::fraction,
                                    figure_unit::years, figure_unit::years_squared})
         text += "\n  " + std::string(unit_text(unit)) + ": " + units[static_cast<int>(unit)] + "\n";

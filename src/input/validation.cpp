@@ -319,9 +319,10 @@ void read_step_dates(validation& v) {
             v.fail(19, id_step_dates);
         else if (valid_coupon_date(s, date, s.maturity) != 0)
             v.fail(20, id_step_dates);
-        // Each step starts a later rate segment: a date not after the one before it
-        // is not a coupon date of that segment.
-        else if (k > 1 && date.julian <= s.conversion_date[k - 1].julian)
+        // Each step starts a rate segment no earlier than the one before it: a date before
+        // it is not a coupon date of that segment. A date equal to it gives a segment of
+        // no coupons, whose rate the next step replaces at once.
+        else if (k > 1 && date.julian < s.conversion_date[k - 1].julian)
             v.fail(20, id_step_dates);
     }
 }

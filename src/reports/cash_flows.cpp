@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -147,7 +148,6 @@ const char* const flow_heading_periods[flow_columns] = {"Date", "Periods", "Amou
                                                         "Value"};
 const char* const flow_heading_years[flow_columns] = {"Date", "Years", "Amount", "Factor",
                                                       "Value"};
-constexpr int widest_line = report_line_size - 1;
 
 // Digits after the point and blanks between columns; the amounts, the present values and
 // the totals share one number of decimals.
@@ -158,23 +158,22 @@ struct flow_layout {
     int money_decimals;
 };
 
-// Tried in order until the widest line fits: the full precision with two blanks between
-// columns, then down to cents, then single blanks, then a shorter factor, and only then
-// fewer than two decimals of money.
+// Tried in order until the widest line fits the 54 characters of the other reports: the
+// full precision with two blanks between columns, then down to cents, then single blanks,
+// then a shorter factor. Money never drops below cents: where even the last does not fit
+// (redemption values of billions), the report is as wide as that last layout needs.
 std::vector<flow_layout> flow_layouts() {
     std::vector<flow_layout> out;
     out.push_back({2, 2, 8, 6});
     for (int d = 6; d >= 2; --d) out.push_back({1, 2, 8, d});
     for (int d = 6; d >= 2; --d) out.push_back({1, 1, 8, d});
-    // The factor's heading is 8 wide: fewer than 6 decimals gain nothing before the last.
+    // The factor's heading is 8 wide: fewer than 6 decimals gain nothing.
     for (int e = 7; e >= 6; --e) out.push_back({1, 1, e, 2});
-    for (int d = 1; d >= 0; --d) out.push_back({1, 1, 6, d});
-    for (int e = 5; e >= 1; --e) out.push_back({1, 1, e, 0});
     return out;
 }
 
 std::string fixed(double value, int decimals) {
-    char text[64];
+    char text[400];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
@@ -225,6 +224,14 @@ std::string total_line(const char* label, const std::string& amount, int line_wi
     return line + "$" + amount;
 }
 
+// The price after its rounding or truncation plus the accrued interest to the five decimals
+// the price/yield report shows: the sum of the two figures that report prints.
+double reported_full_price(const calc_state& s) {
+    char accrued[400];
+    std::snprintf(accrued, sizeof accrued, "%.5f", s.accrued_interest);
+    return s.P + std::strtod(accrued, nullptr);
+}
+
 }  // namespace
 
 void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
@@ -236,30 +243,39 @@ void SetCashFlowDisplay(const calc_state& s, report_buffer& r) {
     const char* const* heading = in_years ? flow_heading_years : flow_heading_periods;
     const std::vector<cash_flow> flows = cash_flows(s);
 
-    // The first layout whose widest line fits; the totals, label and amount, always do.
+    // The first layout whose widest line fits, or else the narrowest; the totals, label and
+    // amount, fit wherever the table does.
     flow_layout layout{};
     flow_table table;
     for (const flow_layout& candidate : flow_layouts()) {
         layout = candidate;
         table = lay_out(flows, layout, heading);
-        if (table.line_width <= widest_line) break;
+        if (table.line_width <= report_width) break;
     }
     std::array<std::string, flow_columns> top, names;
     for (int c = 0; c < flow_columns; ++c) {
         top[c] = flow_heading_top[c];
         names[c] = heading[c];
     }
-    append_text(r, table_line(table, layout, top).c_str());
-    append_text(r, table_line(table, layout, names).c_str());
-    for (const auto& cells : table.rows) append_text(r, table_line(table, layout, cells).c_str());
+    append_wide_text(r, table_line(table, layout, top).c_str());
+    append_wide_text(r, table_line(table, layout, names).c_str());
+    for (const auto& cells : table.rows)
+        append_wide_text(r, table_line(table, layout, cells).c_str());
 
+    // The present values add up to the price before its rounding or truncation plus the
+    // accrued interest it was computed with; the price/yield report shows the price after
+    // them. Both sums are shown where they differ at these decimals.
     double total = 0.0;
     for (const cash_flow& flow : flows) total += flow.present_value;
-    const double full_price = s.dollar_price + price_accrued_interest(s);
+    const std::string reported = fixed(reported_full_price(s), layout.money_decimals);
+    const std::string computed =
+        fixed(s.dollar_price + price_accrued_interest(s), layout.money_decimals);
     append_text(r, " ");
-    append_text(r, total_line("  Total Present Value:", fixed(total, layout.money_decimals),
-                              table.line_width).c_str());
-    append_text(r, total_line("  Price + Accrued Interest:",
-                              fixed(full_price, layout.money_decimals), table.line_width)
-                       .c_str());
+    append_wide_text(r, total_line("  Total Present Value:", fixed(total, layout.money_decimals),
+                                   table.line_width).c_str());
+    append_wide_text(r, total_line("  Price + Accrued Interest:", reported, table.line_width)
+                            .c_str());
+    if (computed != reported)
+        append_wide_text(r, total_line("  Price Before Conventions + Accrued:", computed,
+                                       table.line_width).c_str());
 }

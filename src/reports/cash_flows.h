@@ -19,5 +19,8 @@ struct cash_flow {
 std::vector<cash_flow> cash_flows(const calc_state& s);
 
 // Appends " ", "CASH FLOWS", " ", a column heading, one line per payment, then the total
-// of the present values and the price before conventions plus accrued interest.
+// of the present values, the price and accrued interest as the price/yield report shows
+// them added up, and, where it differs, the price before conventions plus accrued interest.
+// The lines may be wider than the other reports' 54 characters where cents of redemption
+// values of billions need it.
 void SetCashFlowDisplay(const calc_state& s, report_buffer& r);

@@ -9,7 +9,12 @@ void display_create(display_scroll& w, int ave_char_width, int height, int exter
 {
     w.cxChar = ave_char_width;
     w.cyChar = height + external_leading;
-    w.nMaxWidth = report_line_size * w.cxChar;
+    w.nMaxWidth = (report_width + 1) * w.cxChar;
+}
+
+void display_fit(display_scroll& w, int widest)
+{
+    w.nMaxWidth = (std::max(report_width, widest) + 1) * w.cxChar;
 }
 
 void display_size(display_scroll& w, int line_count, int width, int height)

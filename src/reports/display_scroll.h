@@ -22,7 +22,7 @@ struct display_scroll {
     int cyChar = 0;       // character height plus external leading, pixels
     int cxClient = 0;     // from the last size notification
     int cyClient = 0;
-    int nMaxWidth = 0;    // 55 characters: the width of a report line
+    int nMaxWidth = 0;    // 55 characters: the width of a report line (more for a wider one)
     int nVscrollPos = 0;  // report line at the top of the window
     int nVscrollMax = 0;
     int nHscrollPos = 0;  // character columns scrolled off to the left
@@ -43,6 +43,9 @@ struct scroll_request {
 
 // Creation: measure the font once.
 void display_create(display_scroll& w, int ave_char_width, int height, int external_leading);
+// A new report whose longest line is `widest` characters: the width to scroll over, 55
+// characters or one more than that line.
+void display_fit(display_scroll& w, int widest);
 // Size notification: new ranges, both positions back to 0.
 void display_size(display_scroll& w, int line_count, int width, int height);
 // A scroll request; returns the change actually applied (lines or columns), 0 for none.

@@ -633,7 +633,8 @@ private slots:
         const QStringList lines = report_lines(*expected);
         QCOMPARE(report_lines(window_->report()), lines);
         QCOMPARE(lines.value(1), QStringLiteral("CASH FLOWS"));
-        QCOMPARE(lines.size(), 5 + 60 + 3);   // heading, 60 coupons to 12/15/2030, totals
+        // Heading, 60 coupons to 12/15/2030, the totals before and after the price's truncation.
+        QCOMPARE(lines.size(), 5 + 60 + 4);
         DisplayWindow* w = window_->display_window();
         QVERIFY(w->isVisible());
         QCOMPARE(w->geometry(), QRect(10, 10, 450, 300));
@@ -669,15 +670,20 @@ private slots:
         }
 
         // Redeemed at 9,999,999,999: the shown table keeps its five columns a blank apart on
-        // every line, the heading's included.
+        // every line, the heading's included, and the cents of every amount; the window
+        // scrolls sideways over the widest line.
         fresh_window();
         calculate(bond_at_ten_digits);
         command(cmd_cash_flows)->trigger();
         const QStringList wide = report_lines(window_->report());
-        QCOMPARE(wide.size(), 5 + 60 + 3);
+        QCOMPARE(wide.size(), 5 + 60 + 3);   // at cents the price's truncation shows no change
+        const display_scroll& v = window_->display_window()->scroll_state();
         for (int i = 4; i < wide.size() - 3; ++i) {
-            QVERIFY2(wide[i].split(' ', Qt::SkipEmptyParts).size() == 5, qPrintable(wide[i]));
-            QVERIFY2(wide[i].size() <= 54, qPrintable(wide[i]));
+            const QStringList cells = wide[i].split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(cells.size() == 5, qPrintable(wide[i]));
+            QVERIFY2(wide[i].size() < v.nMaxWidth / v.cxChar, qPrintable(wide[i]));
+            if (i > 4)
+                QVERIFY2(cells[2].section('.', 1).size() >= 2, qPrintable(wide[i]));
         }
         QVERIFY2(wide.last().contains(QStringLiteral(" $")), qPrintable(wide.last()));
     }
@@ -863,7 +869,7 @@ private slots:
         // whole dot exactly where the unscrolled first dot stood in its own cell.
         auto dots = std::make_unique<report_buffer>();
         std::snprintf(dots->display[0], report_line_size, " ");
-        for (int k = 0; k < report_line_size - 1; ++k) dots->display[1][k] = '.';
+        for (int k = 0; k < report_width; ++k) dots->display[1][k] = '.';
         dots->line_count = 2;
         DisplayWindow own(*dots, window_->centralWidget());
         own.size_notification(290, 0);

@@ -90,11 +90,9 @@ const std::string bills =
     "Commercial Paper,1/1/2001,1/1/2001,3/2/2001,100,4.5\r\n"
     "Treasury Bill,1/1/2001,1/1/2001,4/2/2001,100,-5";
 
-const fs::path example = fs::path(CALVORIN_SHARED_DIR) / "bench" / "regular-bonds.csv";
+const fs::path example = fs::path(CALVORIN_EXAMPLES_DIR) / "regular-bonds.csv";
 
 TEST_F(BatchCommand, ExampleFileGivesTheSameOutputForOneAndEightJobs) {
-    // The example file lives in the project's shared folder beside the checkout.
-    if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
     const cli_result one = run({"--batch", example.string(), "--jobs", "1"});
     const cli_result eight = run({"--batch", example.string(), "--jobs", "8"});
     const cli_result all = run({"--batch", example.string()});

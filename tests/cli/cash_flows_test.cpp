@@ -2,6 +2,7 @@
 // every price formula, and its dates and amounts are those of the security.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/json_output.h"
 #include "core/driver.h"
 #include "reports/cash_flows.h"
+#include "reports/reports.h"
 
 namespace {
 
@@ -106,6 +108,70 @@ TEST(CashFlows, PresentValuesAddUpToTheFullPrice) {
     }
 }
 
+namespace {
+
+// The figure after the "$" of the line of `r` that begins with `label`; NaN when none does.
+double dollar_figure(const report_buffer& r, const std::string& label) {
+    for (int i = 0; i < r.line_count; ++i) {
+        const std::string line = r.display[i];
+        if (line.rfind(label, 0) == 0) return std::stod(line.substr(line.find('$') + 1));
+    }
+    return std::nan("");
+}
+
+}  // namespace
+
+// The line "Price + Accrued Interest" adds the two figures the price/yield report prints:
+// the price after its rounding or truncation and the accrued interest. The price before
+// them, plus accrued interest, has a line of its own, and only where it shows a difference.
+TEST(CashFlows, PricePlusAccruedIsWhatThePriceYieldReportShows) {
+    for (const flow_case& c : flow_cases()) {
+        for (const char* rounding : {"truncate", "round"}) {
+            calc_request request = request_for(c, "actual/actual", "2", "6.5");
+            request.choices["rounding"] = rounding;
+            auto s = std::make_unique<calc_state>();
+            const std::string where = std::string(c.security) + " formula " +
+                                      std::to_string(c.formula) + " " + rounding;
+            ASSERT_EQ(run_request(request, *s).kind, outcome_kind::ok) << where;
+            auto shown = std::make_unique<report_buffer>();
+            SetPriceYieldDisplay(*s, *shown);
+            const double price = dollar_figure(*shown, "  Price:");
+            const double accrued = dollar_figure(*shown, "  Accrued Interest:");
+            auto flows = std::make_unique<report_buffer>();
+            SetCashFlowDisplay(*s, *flows);
+            // 6 decimals: the sum of a price of 3 and an accrued interest of 5 is exact.
+            const double total = price + (std::isnan(accrued) ? 0.0 : accrued);
+            EXPECT_NEAR(dollar_figure(*flows, "  Price + Accrued Interest:"), total, 5e-7) << where;
+            const double before = dollar_figure(*flows, "  Price Before Conventions + Accrued:");
+            const double full = s->dollar_price + price_accrued_interest(*s);
+            if (std::isnan(before))
+                EXPECT_NEAR(total, full, 5e-7) << where;
+            else
+                EXPECT_NEAR(before, full, 5e-7) << where;
+            EXPECT_NEAR(dollar_figure(*flows, "  Total Present Value:"), full, 5e-7) << where;
+        }
+    }
+}
+
+// A stepped coupon priced at 98.924687 and truncated to 98.924, settled on a coupon date.
+TEST(CashFlows, TruncatedPriceAndTheFullSumEachOnTheirLine) {
+    calc_request request;
+    request.security = "Corporate Stepped";
+    request.fields = {{"settlement", "3/15/2021"}, {"maturity", "3/15/2026"}, {"rate", "3"},
+                      {"yield", "4"}, {"redemption", "100"}};
+    request.choices = {{"decimals", "3"}, {"rounding", "truncate"}};
+    request.steps = {"4@3/15/2023", "5@3/15/2025"};
+    auto s = std::make_unique<calc_state>();
+    ASSERT_EQ(run_request(request, *s).kind, outcome_kind::ok);
+    auto r = std::make_unique<report_buffer>();
+    SetCashFlowDisplay(*s, *r);
+    ASSERT_GE(r->line_count, 3);
+    // 1.5 / 1.02^k for k = 1..4, 2 / 1.02^k for 5..8, 2.5 / 1.02^9 and 102.5 / 1.02^10.
+    EXPECT_STREQ(r->display[r->line_count - 3], "  Total Present Value:                     $98.924687");
+    EXPECT_STREQ(r->display[r->line_count - 2], "  Price + Accrued Interest:                $98.924000");
+    EXPECT_STREQ(r->display[r->line_count - 1], "  Price Before Conventions + Accrued:      $98.924687");
+}
+
 // A regular bond pays a coupon on every coupon date and the redemption with the last one.
 TEST(CashFlows, RegularBondPaysEveryCouponDate) {
     calc_request request = request_for(flow_cases()[3], "30/360", "2", "6.5");
@@ -133,7 +199,9 @@ TEST(CashFlows, LongMonthlyScheduleFitsTheReport) {
     ASSERT_EQ(cash_flows(*s).size(), 360u);
     auto r = std::make_unique<report_buffer>();
     SetCashFlowDisplay(*s, *r);
-    ASSERT_EQ(r->line_count, 5 + 360 + 3);
+    // The totals: the present values, the price as reported plus accrued interest, and the
+    // price before its truncation to 3 decimals plus accrued interest.
+    ASSERT_EQ(r->line_count, 5 + 360 + 4);
     EXPECT_STREQ(r->display[1], "CASH FLOWS");
     EXPECT_STREQ(r->display[3], "                                   Discount    Present");
     EXPECT_STREQ(r->display[4], "      Date  Periods      Amount      Factor      Value");
@@ -168,8 +236,9 @@ int decimals(const std::string& number) {
 
 // At every width that occurs, from a bill to ten-digit redemption values paid monthly for
 // thirty years: five columns a blank apart on every line, each right-aligned under its
-// heading, the money and the totals with one number of decimals, the time in years for the
-// money-market securities.
+// heading, the money and the totals with one number of decimals and never fewer than cents,
+// the time in years for the money-market securities. Within 54 characters where cents fit
+// there, wider only where they do not.
 TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
     struct width_case {
         const char* what;
@@ -178,19 +247,23 @@ TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
         const char* redemption;
         const char* time_heading;
         int money_decimals;   // worked out from the widest line: 54 characters
+        std::size_t widest;   // 54, or the width that cents need
     };
     flow_case monthly = flow_cases()[3];
     monthly.fields = {{"issue", "2/15/2001"}, {"settlement", "3/1/2001"}, {"next-coupon", "3/15/2001"},
                       {"final-coupon", "2/15/2031"}, {"maturity", "2/15/2031"}};
     const width_case cases[] = {
-        {"bill", flow_cases()[0], "2", "100", "Years", 6},
-        {"bill of 9,999,999,999", flow_cases()[0], "2", "9999999999", "Years", 2},
-        {"certificate of deposit", flow_cases()[1], "2", nullptr, "Years", 6},
-        {"30 years half-yearly, redemption 110", flow_cases()[3], "2", "110", "Periods", 6},
-        {"30 years monthly, redemption 110", monthly, "12", "110", "Periods", 6},
-        {"30 years monthly, redemption 9,999,999,999", monthly, "12", "9999999999", "Periods", 1},
+        {"bill", flow_cases()[0], "2", "100", "Years", 6, 54},
+        {"bill of 9,999,999,999", flow_cases()[0], "2", "9999999999", "Years", 2, 54},
+        {"certificate of deposit", flow_cases()[1], "2", nullptr, "Years", 6, 54},
+        {"30 years half-yearly, redemption 110", flow_cases()[3], "2", "110", "Periods", 6, 54},
+        {"30 years monthly, redemption 110", monthly, "12", "110", "Periods", 6, 54},
+        // 10 + 1 + 8 ("359.5000") + 1 + 13 ("9999999999.67") + 1 + 8 + 1 + 13 ("1434115630.07")
+        {"30 years monthly, redemption 9,999,999,999", monthly, "12", "9999999999", "Periods", 2,
+         56},
+        // 10 + 1 + 7 ("10.2444") + 1 + 14 ("10000000005.00") + 1 + 8 + 1 + 13 ("7206162459.39")
         {"long first and last coupons, redemption 9,999,999,999", flow_cases()[14], "2",
-         "9999999999", "Periods", 1},
+         "9999999999", "Periods", 2, 56},
     };
     for (const width_case& c : cases) {
         calc_request request = request_for(c.security, "30/360", c.coupons, "6.5");
@@ -201,7 +274,9 @@ TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
         auto r = std::make_unique<report_buffer>();
         SetCashFlowDisplay(*s, *r);
         const std::size_t flows = cash_flows(*s).size();
-        ASSERT_EQ(r->line_count, static_cast<int>(5 + flows + 3)) << c.what;
+        // The price before its truncation adds a line where it shows at these decimals.
+        const int totals = r->line_count - static_cast<int>(5 + flows) - 1;
+        ASSERT_TRUE(totals == 2 || totals == 3) << c.what << ": " << r->line_count;
 
         const auto top = words(r->display[3]);
         const auto heading = words(r->display[4]);
@@ -210,8 +285,13 @@ TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
         EXPECT_EQ(heading[1].first, c.time_heading) << c.what;
         EXPECT_EQ(top[0].second, heading[3].second) << c.what;   // "Discount" over "Factor"
         EXPECT_EQ(top[1].second, heading[4].second) << c.what;   // "Present" over "Value"
+        std::size_t widest = 0;
         for (int i = 0; i < r->line_count; ++i)
-            EXPECT_LE(std::string(r->display[i]).size(), 54u) << c.what << ": " << r->display[i];
+            widest = std::max(widest, std::string(r->display[i]).size());
+        if (c.widest == 54)
+            EXPECT_LE(widest, 54u) << c.what;
+        else
+            EXPECT_EQ(widest, c.widest) << c.what;
         for (std::size_t row = 0; row < flows; ++row) {
             const std::string line = r->display[5 + row];
             const auto cells = words(line);
@@ -225,7 +305,7 @@ TEST(CashFlows, ColumnsLineUpAtEveryWidth) {
             EXPECT_EQ(decimals(cells[2].first), c.money_decimals) << c.what << ": " << line;
             EXPECT_EQ(decimals(cells[4].first), c.money_decimals) << c.what << ": " << line;
         }
-        for (int i : {r->line_count - 2, r->line_count - 1}) {
+        for (int i = r->line_count - totals; i < r->line_count; ++i) {
             const std::string line = r->display[i];
             const std::size_t dollar = line.find('$');
             ASSERT_NE(dollar, std::string::npos) << c.what << ": " << line;

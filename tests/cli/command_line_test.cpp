@@ -463,6 +463,34 @@ TEST(CommandLine, EchoedTextIsEscapedAndCut) {
     }
 }
 
+// A figure wider than its field widens it, as printf does, wherever its line has room: a
+// bill at a discount rate of 99.99 % and an agency coupon redeemed at a million.
+TEST(CommandLine, ReportsWidenAFieldWhereTheLineHasRoom) {
+    const cli_result bill = run_cli({"Treasury Bill", "--settlement", "3/31/2008", "--maturity",
+                                     "6/1/2008", "--redemption", "100", "--discount-rate", "99.99",
+                                     "--report", "equivalent-yields"});
+    ASSERT_EQ(bill.status, 0) << bill.err;
+    // 62 days at 99.99 %: price 100 * (1 - 0.9999 * 62 / 360) = 82.7795, then
+    // 100 * (100 - 82.7795) / 82.7795 * 360 / 62, and the same over 365 days.
+    for (const char* line : {"  360-Day Simple Interest Rate: 120.790775%\n",
+                             "  Actual Day Simple Interest Rate: 122.468425%\n",
+                             "  Bond Equivalent Yield: 122.468425%\n"})
+        EXPECT_NE(bill.out.find(line), std::string::npos) << line << bill.out;
+    const cli_result coupon = run_cli({"Agency Coupon", "--issue", "12/15/2000", "--settlement",
+                                       "3/1/2001", "--next-coupon", "6/15/2001", "--final-coupon",
+                                       "12/15/2005", "--maturity", "12/15/2005", "--rate", "6",
+                                       "--yield", "7", "--redemption", "1000000", "--report",
+                                       "price-yield", "--report", "volatility"});
+    ASSERT_EQ(coupon.status, 0) << coupon.err;
+    // 10 coupons of 3 from f = 104/180 on, at 3.5 % a period: the sum of 3 / 1.035^(k - 1 + f)
+    // and 1000000 / 1.035^(9 + f), less the accrued 3 * 76 / 180.
+    for (const char* line : {"  Redemption Value: $1000000.00000000\n", "  Price: $719315.087043\n",
+                             "  Accrued Interest: $     1.26667\n"})
+        EXPECT_NE(coupon.out.find(line), std::string::npos) << line << coupon.out;
+    for (const std::string& out : {bill.out, coupon.out})
+        EXPECT_EQ(out.find('*'), std::string::npos) << out;
+}
+
 // A figure that is no number or wider than its field is a row of stars, never inf, nan or
 // digits that push the rest off the line.
 TEST(CommandLine, ReportsMarkFiguresThatDoNotFit) {

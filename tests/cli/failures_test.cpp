@@ -173,7 +173,7 @@ protected:
     fs::path dir;
 };
 
-const fs::path example = fs::path(CALVORIN_SHARED_DIR) / "bench" / "regular-bonds.csv";
+const fs::path example = fs::path(CALVORIN_EXAMPLES_DIR) / "regular-bonds.csv";
 
 const std::string bills =
     "security,deal,settlement,maturity,redemption,discount_rate\n"
@@ -190,7 +190,6 @@ std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std:
 }
 
 TEST_F(Failures, EachCaseEndsAsItShould) {
-    if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
     // The example file, readable by nobody; a quote put before the third cell of its line 6
     // (data row 5); a header and one row of twenty million commas.
     const std::string file = (dir / "bonds.csv").string();
@@ -304,7 +303,6 @@ TEST_F(Failures, EachCaseEndsAsItShould) {
 }
 
 TEST_F(Failures, ASignalRemovesTheUnfinishedOutputAndKeepsTheOldOne) {
-    if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
     // 300 000 rows: long enough to be stopped halfway.
     {
         std::ifstream in(example, std::ios::binary);

@@ -198,7 +198,8 @@ TEST(TreasuryAuctionCli, BatchColumn) {
 }
 
 // The text reports: the references name the Treasury's formula, the cash flows still add up
-// to the price plus accrued interest.
+// to the price plus accrued interest; the line of the two as reported adds the published
+// price, 103.199671, to the accrued interest the price/yield report shows, 0.58016.
 TEST(TreasuryAuctionCli, ReportsNameTheFormula) {
     const published& r = results[0];
     const cli_result result =
@@ -211,7 +212,8 @@ TEST(TreasuryAuctionCli, ReportsNameTheFormula) {
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("  Total Present Value:                     $103.779834\n"
-                              "  Price + Accrued Interest:                $103.779834\n"),
+                              "  Price + Accrued Interest:                $103.779831\n"
+                              "  Price Before Conventions + Accrued:      $103.779834\n"),
               std::string::npos)
         << result.out;
 }

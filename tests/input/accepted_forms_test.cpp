@@ -285,8 +285,8 @@ void periodic_forms(tally& t, int number, std::vector<int> bases, std::vector<in
 
 // The forms of zero coupons and stepped coupons, whose quasi-coupon dates come from
 // maturity: settled on and around those dates, with maturities on month ends and on the
-// days short months clip; steps on the quasi-coupon dates after settlement, and the same
-// steps out of order.
+// days short months clip; steps on the quasi-coupon dates after settlement, the same steps
+// out of order, and with their first date repeated.
 void maturity_based_forms(tally& t) {
     for (int number : {12, 18})
     for (int basis : {id_basis_30_360, id_basis_act_act})
@@ -326,6 +326,25 @@ void maturity_based_forms(tally& t) {
                 std::string fatal;
                 if (calculate(*t.s, number, reversed, fatal) != 20)
                     t.fault("steps out of order not refused", where_of(reversed, number));
+            }
+            if (number == 18) {
+                // The first step repeated on its own date at another rate: that step pays
+                // no coupon, and the price is the price without it.
+                table_form repeated = f;
+                auto& rates = repeated.list(id_step_rates);
+                auto& dates = repeated.list(id_step_dates);
+                rates.insert(rates.begin(), "9");
+                dates.insert(dates.begin(), dates.front());
+                auto once = std::make_unique<calc_state>();
+                auto twice = std::make_unique<calc_state>();
+                std::string fatal_once, fatal_twice;
+                const int code_once = calculate(*once, number, f, fatal_once);
+                const int code_twice = calculate(*twice, number, repeated, fatal_twice);
+                if (code_once == 0 && fatal_once.empty() &&
+                    (code_twice != 0 || !fatal_twice.empty() || twice->P != once->P ||
+                     twice->accrued_interest != once->accrued_interest))
+                    t.fault("a repeated step date not priced as the step alone",
+                            where_of(repeated, number));
             }
         }
     }

@@ -140,6 +140,10 @@ TEST(EditInput, WellFormedFormsPassWithoutAMessage) {
         {"coupon for yield", coupon_for_yield("99.5"), 7},
         {"certificate", certificate_form(), 3},
         {"stepped", stepped_form(), 18},
+        // A step date repeated: a segment of no coupons, not a date out of order.
+        {"stepped, two steps on one date",
+         [] { table_form f = stepped_form(); f.list(id_step_dates) = {"12/15/2002", "12/15/2002"}; return f; }(),
+         18},
     };
     for (const row& r : rows) {
         outcome o = validate(r.form, r.number);
@@ -264,8 +268,6 @@ const std::vector<refusal>& refusals() {
         // Each step starts a later segment than the one before it.
         {"step dates out of order", 18,
          [] { table_form f = stepped_form(); f.list(id_step_dates) = {"12/15/2003", "12/15/2002"}; return f; }, 20, 272},
-        {"step date repeated", 18,
-         [] { table_form f = stepped_form(); f.list(id_step_dates) = {"12/15/2002", "12/15/2002"}; return f; }, 20, 272},
         {"target yield 7.5.1", 7, [] { return with(coupon_form(), id_target_yield, "7.5.1"); }, 21, 255},
         {"target yield -5", 7, [] { return with(coupon_form(), id_target_yield, "-5"); }, 21, 255},
         {"target yield 1e5", 7, [] { return with(coupon_form(), id_target_yield, "1e5"); }, 21, 255},

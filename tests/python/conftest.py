@@ -13,9 +13,8 @@ import pytest
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 CLI = Path(os.environ.get("CALVORIN_CLI", ROOT / "build" / "calvorin-cli"))
-SHARED = Path(os.environ.get("CALVORIN_SHARED", ROOT.parent / "shared"))
 MIXED = HERE / "mixed_securities.csv"
-REGULAR_BONDS = SHARED / "bench" / "regular-bonds.csv"
+REGULAR_BONDS = ROOT / "examples" / "regular-bonds.csv"
 
 
 def cli_json(security, fields):
@@ -66,6 +65,4 @@ def assert_same_as_batch(result, expected, rows=None):
 
 @pytest.fixture(scope="session")
 def regular_bonds():
-    if not REGULAR_BONDS.exists():
-        pytest.skip(f"{REGULAR_BONDS} is not beside the checkout")
     return REGULAR_BONDS

@@ -8,7 +8,7 @@ import pytest
 
 import calvorin
 import calvorin.dask
-from conftest import MIXED, ROOT, assert_same_as_batch, cli_batch, read_texts
+from conftest import MIXED, REGULAR_BONDS, ROOT, assert_same_as_batch, cli_batch, read_texts
 
 dd = pytest.importorskip("dask.dataframe")
 distributed = pytest.importorskip("distributed")
@@ -32,11 +32,8 @@ def client():
 
 
 def example_files():
-    files = [MIXED, ROOT.parent / "shared" / "bench" / "regular-bonds.csv",
-             ROOT / "examples" / "portfolio.csv"]
-    return [pytest.param(f, id=f.name,
-                         marks=pytest.mark.skipif(not f.exists(), reason=f"{f} is missing"))
-            for f in files]
+    files = [MIXED, REGULAR_BONDS, ROOT / "examples" / "portfolio.csv"]
+    return [pytest.param(f, id=f.name) for f in files]
 
 
 @pytest.mark.parametrize("path", example_files())

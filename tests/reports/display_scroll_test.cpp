@@ -15,6 +15,29 @@ display_scroll window_with(int cx, int cy, int lines, int width, int height)
     return w;
 }
 
+// A report with lines wider than 54 characters (the cash flows beside redemption values of
+// billions) scrolls over its widest line; the next report goes back to 55 characters.
+TEST(DisplayScroll, WideReportWidensTheRange)
+{
+    struct row {
+        int widest, max_width, hmax;
+        const char* source;
+    } rows[] = {
+        {30, 55 * 8, 20, "a short report: 2 + (440 - 290) / 8"},
+        {54, 55 * 8, 20, "lines of 54"},
+        {56, 57 * 8, 2 + (456 - 290) / 8, "lines of 56: 57 characters"},
+        {10, 55 * 8, 20, "a later, narrower report"},
+    };
+    display_scroll w;
+    display_create(w, 8, 16, 0);
+    for (const row& r : rows) {
+        display_fit(w, r.widest);
+        display_size(w, 30, 290, 0);
+        EXPECT_EQ(w.nMaxWidth, r.max_width) << r.source;
+        EXPECT_EQ(w.nHscrollMax, r.hmax) << r.source;
+    }
+}
+
 // Ranges after a size notification: the Display command sends 290 by 0.
 TEST(DisplayScroll, RangesFromSizeNotification)
 {

@@ -97,7 +97,7 @@ TEST(BatchAllocations, NoneOnceTheWindowsAndSecuritiesAreMet) {
     };
     const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path();
     const case_ cases[] = {
-        {"regular bonds", std::filesystem::path(CALVORIN_SHARED_DIR) / "bench" / "regular-bonds.csv",
+        {"regular bonds", std::filesystem::path(CALVORIN_EXAMPLES_DIR) / "regular-bonds.csv",
          2, 256, false},
         {"portfolio", source.parent_path().parent_path().parent_path() / "examples" / "portfolio.csv",
          20, 4, true},
