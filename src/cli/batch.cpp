@@ -37,6 +37,7 @@ struct column_layout {
     bool summary = false;
     bool jsonl = false;
     bool iso_dates = false;
+    std::span<const std::int32_t> holidays;   // the batch's added closes, for every row
     // The input columns in the order of their option names, so that a row's request takes
     // its texts in the order its maps keep them (each at the end, without a search).
     std::vector<std::size_t> by_option;
@@ -146,6 +147,7 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
         request = {};
     else
         request.clear();   // keeping the room of its steps
+    request.holidays = layout.holidays;
     const std::size_t count = block.field_count(record);
     for (const std::size_t i : layout.by_option) {
         const input_column* column = layout[i];
@@ -630,6 +632,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     layout.positions = layout.positions || options.summary;
     layout.jsonl = options.format == batch_format::jsonl;
     layout.iso_dates = options.iso_dates;
+    layout.holidays = options.holidays;
     if (!layout.jsonl) {
         const std::string header_line = result_header(layout);
         if (!out(header_line.data(), header_line.size()))

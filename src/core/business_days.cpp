@@ -22,9 +22,9 @@ int find_calendar(std::string_view name) {
     return -1;
 }
 
-void add_close(business_calendar& c, std::int32_t julian) {
-    const auto at = std::lower_bound(c.added_closes.begin(), c.added_closes.end(), julian);
-    if (at == c.added_closes.end() || *at != julian) c.added_closes.insert(at, julian);
+void add_close(std::vector<std::int32_t>& closes, std::int32_t julian) {
+    const auto at = std::lower_bound(closes.begin(), closes.end(), julian);
+    if (at == closes.end() || *at != julian) closes.insert(at, julian);
 }
 
 namespace {

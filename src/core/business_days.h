@@ -1,6 +1,7 @@
 // Business days of the US bond market and of the weekends-only calendar; T+n from a trade date.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +18,13 @@ extern const char* const calendar_names[calendar_count];
 // The calendar named `name` (as listed, any case), or -1.
 int find_calendar(std::string_view name);
 
-// A calendar and the closes a user adds to it (a holiday file's dates).
+// A calendar and the closes a user adds to it (a holiday file's dates), which its owner keeps.
 struct business_calendar {
     calendar_kind kind = calendar_us_bond;
-    std::vector<std::int32_t> added_closes;   // Julian day numbers, ascending, no repeats
+    std::span<const std::int32_t> added_closes;   // Julian day numbers, ascending, no repeats
 };
-// Adds the close `julian` to `c`, keeping its list ascending.
-void add_close(business_calendar& c, std::int32_t julian);
+// Adds the close `julian` to `closes`, keeping them ascending and without repeats.
+void add_close(std::vector<std::int32_t>& closes, std::int32_t julian);
 
 // One-off closes of the US bond market: days the market's association recommended a full
 // close outside its yearly schedule. Ascending by date.

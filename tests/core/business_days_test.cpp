@@ -183,19 +183,21 @@ TEST(UsBondCalendar, EveryYearOf1900To2150) {
 }
 
 TEST(BusinessDays, WeekendsCalendarAndAddedCloses) {
-    business_calendar c{calendar_weekends, {}};
+    std::vector<std::int32_t> closes;
+    const business_calendar c{calendar_weekends, closes};
     EXPECT_TRUE(is_business_day(c, d("12/25/2026").julian));   // a Friday
     EXPECT_FALSE(is_business_day(c, d("12/26/2026").julian));
     EXPECT_FALSE(is_business_day(c, d("12/27/2026").julian));
-    add_close(c, d("12/28/2026").julian);
-    add_close(c, d("12/25/2026").julian);
-    add_close(c, d("12/28/2026").julian);
-    EXPECT_EQ(c.added_closes.size(), 2u);
-    EXPECT_FALSE(is_business_day(c, d("12/25/2026").julian));
+    add_close(closes, d("12/28/2026").julian);
+    add_close(closes, d("12/25/2026").julian);
+    add_close(closes, d("12/28/2026").julian);
+    EXPECT_EQ(closes, (std::vector<std::int32_t>{d("12/25/2026").julian, d("12/28/2026").julian}));
+    const business_calendar weekends_and{calendar_weekends, closes};
+    EXPECT_FALSE(is_business_day(weekends_and, d("12/25/2026").julian));
     // Thursday 12/24: T+1 skips the added Friday, the weekend and the added Monday.
-    EXPECT_EQ(iso(caldat(add_business_days(c, d("12/24/2026").julian, 1))), "2026-12-29");
-    business_calendar bond{calendar_us_bond, {}};
-    add_close(bond, d("12/28/2026").julian);
+    EXPECT_EQ(iso(caldat(add_business_days(weekends_and, d("12/24/2026").julian, 1))), "2026-12-29");
+    const std::vector<std::int32_t> monday{d("12/28/2026").julian};
+    const business_calendar bond{calendar_us_bond, monday};
     EXPECT_EQ(iso(caldat(add_business_days(bond, d("12/24/2026").julian, 1))), "2026-12-29");
 }
 
