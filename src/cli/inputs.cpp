@@ -33,7 +33,9 @@ const input_column table[] = {
      "--maturity when not given)",
      "MM/DD/YYYY"},
     {"settlement", "settlement", k::field, id_settlement, date_limit, nullptr, {},
-     "settlement date", "MM/DD/YYYY"},
+     "settlement date (default: --deal plus the security's regular-way lag or --settle-days, "
+     "in business days)",
+     "MM/DD/YYYY"},
     {"next-coupon", "next_coupon", k::field, id_next_coupon, date_limit, nullptr, {},
      "next coupon date (derived from --maturity when not given)", "MM/DD/YYYY"},
     {"final-coupon", "final_coupon", k::field, id_final_coupon, date_limit, nullptr, {},

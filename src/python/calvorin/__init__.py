@@ -30,6 +30,7 @@ message is in its ``error`` column.
 """
 
 from calvorin._calvorin import version as __version__
+from calvorin.business_days import is_business_day, settlement_date
 from calvorin.errors import InputError, ProgramError, UsageError
 from calvorin.frames import calculate, price_frame, scenario_frame
 from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
@@ -37,7 +38,7 @@ from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
 
 __all__ = [
     "InputError", "ProgramError", "UsageError",
-    "calculate", "price_frame", "scenario_frame",
+    "calculate", "price_frame", "scenario_frame", "is_business_day", "settlement_date",
     "price", "yield_", "duration", "mduration", "accrint",
     "tbillprice", "tbillyield", "tbilleq",
 ]
