@@ -487,7 +487,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     if (reports.empty()) reports.push_back("price-yield");
     print_reports(s, reports, out);
     if (explain) out << explanation(s);
-    if (explain && !outcome.settlement_note.empty()) out << "  " << outcome.settlement_note << '\n';
+    if (explain && !outcome.settlement.text.empty()) out << "  " << outcome.settlement.explanation() << '\n';
     return 0;
 }
 

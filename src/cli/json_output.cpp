@@ -146,8 +146,8 @@ json state_json(const calc_state& s, const json_style& style) {
                 caldat(following_business_day(style.outcome->calendar, flow.date.julian)), style.iso_dates);
     }
     j["cash_flows"] = flows;
-    if (style.explain && style.outcome != nullptr && !style.outcome->settlement_note.empty())
-        j["settlement_explanation"] = style.outcome->settlement_note;
+    if (style.explain && style.outcome != nullptr && !style.outcome->settlement.text.empty())
+        j["settlement_explanation"] = style.outcome->settlement.explanation();
     // Named only when it is not the street convention, so that street output stays as it was.
     if (s.convention != convention_street) j["convention"] = convention_name(s.convention);
     return j;

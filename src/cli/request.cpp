@@ -479,7 +479,7 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     calc_outcome outcome = validate(request, s, warning, nullptr, found);
     outcome.warning = std::move(warning);
     outcome.calendar = found.calendar;
-    if (!found.text.empty()) outcome.settlement_note = found.explanation();
+    outcome.settlement = found;
     return outcome;
 }
 
@@ -525,7 +525,7 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
     calc_outcome outcome = validate(request, s, warning, space, found);
     outcome.calendar = found.calendar;
     if (outcome.kind != outcome_kind::ok) return outcome;
-    if (!found.text.empty()) outcome.settlement_note = found.explanation();
+    outcome.settlement = found;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;
     try {

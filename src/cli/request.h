@@ -11,6 +11,7 @@
 
 #include "calvorin.h"
 #include "cli/inputs.h"
+#include "cli/trade_settlement.h"
 #include "core/business_days.h"
 #include "core/catalogue.h"
 #include "input/table_form.h"
@@ -83,9 +84,9 @@ struct calc_outcome {
     // read as 0.0575 %; for 5.75 % type 5.75"), "; " between them.
     std::string warning;
     // The calendar of the settlement and the payment dates, and how a settlement found from
-    // the deal date was found (empty when the settlement was given).
+    // the deal date was found (its `text` empty when the settlement was given).
     business_calendar calendar;
-    std::string settlement_note;
+    trade_settlement settlement;
     int exit_status() const;
     // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
     std::string error_text() const;
