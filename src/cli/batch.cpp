@@ -44,6 +44,7 @@ struct column_layout {
     bool totals = false;       // the totals summed: a summary in the output or apart
     bool jsonl = false;
     bool iso_dates = false;
+    std::span<const std::int32_t> holidays;   // the batch's added closes, for every row
     // The input columns in the order of their option names, so that a row's request takes
     // its texts in the order its maps keep them (each at the end, without a search).
     std::vector<std::size_t> by_option;
@@ -171,6 +172,7 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
         request = {};
     else
         request.clear();   // keeping the room of its steps
+    request.holidays = layout.holidays;
     const std::size_t count = block.field_count(record);
     for (const std::size_t i : layout.by_option) {
         const input_column* column = layout[i];
@@ -777,6 +779,7 @@ batch_outcome run_windows(csv_reader& reader, const byte_sink& out,
     layout.positions = layout.positions || layout.totals;
     layout.jsonl = options.format == batch_format::jsonl;
     layout.iso_dates = options.iso_dates;
+    layout.holidays = options.holidays;
     if (!layout.jsonl) {
         const std::string header_line = result_header(layout);
         if (!out(header_line.data(), header_line.size()))

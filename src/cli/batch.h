@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/csv.h"
 #include "cli/request.h"
@@ -55,6 +56,8 @@ struct batch_options {
     // Refuse columns the batch does not know rather than pass them through after `row`.
     bool strict_columns = false;
     bool iso_dates = false;   // the dates of jsonl as YYYY-MM-DD
+    // Closes added to every row's calendar (--holidays), ascending Julian day numbers.
+    std::vector<std::int32_t> holidays;
 };
 
 struct batch_outcome {

@@ -18,6 +18,7 @@
 #include "cli/text_output.h"
 #include "core/catalogue.h"
 #include "input/choice_groups.h"
+#include "input/holiday_file.h"
 #include "input/table_form.h"
 #include "reports/reports.h"
 
@@ -29,16 +30,18 @@ const char* const basis_names[6] = {"", "30/360", "Actual/Actual", "Actual/360",
                                     "none"};
 
 void list_securities(std::ostream& out) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%-3s %-24s %-38s %-21s %-13s %-14s %-8s %s", "#",
-                  "menu item", "name", "class", "basis", "end of month", "decimals", "prices");
+    char line[200];
+    std::snprintf(line, sizeof line, "%-3s %-24s %-38s %-21s %-13s %-14s %-8s %-8s %s", "#",
+                  "menu item", "name", "class", "basis", "end of month", "decimals", "prices",
+                  "settles");
     out << line << '\n';
     for (int i = 0; i < security_count; ++i) {
         const auto& row = control[i];
-        std::snprintf(line, sizeof line, "%-3d %-24s %-38s %-21s %-13s %-14s %-8d %s", i,
+        std::snprintf(line, sizeof line, "%-3d %-24s %-38s %-21s %-13s %-14s %-8d %-8s %s", i,
                       menu_items[i], names[i], class_names[row[col_class]],
                       basis_names[row[col_basis]], row[col_eom] ? "follows" : "doesnt-follow",
-                      row[col_decimals], row[col_rounding] ? "truncate" : "round");
+                      row[col_decimals], row[col_rounding] ? "truncate" : "round",
+                      regular_way_text(i));
         out << line << '\n';
     }
 }
@@ -55,7 +58,8 @@ nlohmann::json securities_json() {
                         {"basis", basis_names[row[col_basis]]},
                         {"eom", row[col_eom] ? "follows" : "doesnt-follow"},
                         {"decimals", row[col_decimals]},
-                        {"rounding", row[col_rounding] ? "truncate" : "round"}});
+                        {"rounding", row[col_rounding] ? "truncate" : "round"},
+                        {"settles", regular_way_text(i)}});
     }
     return list;
 }
@@ -84,6 +88,7 @@ field_rule rule_of(const input_column& input, const table_form& form) {
     }
     switch (input.id) {
     case id_deal: return {"no", "the settlement date"};
+    case id_settlement: return {"or --deal", "--deal + --settle-days"};
     case id_issue:
         if (!form.is_shown(id_next_coupon)) return {"yes", ""};
         return {"no", "derived from --maturity"};
@@ -120,13 +125,15 @@ int list_fields(const std::string& security, std::ostream& out) {
         case input_kind::steps: takes = form.is_shown(input.id); break;
         case input_kind::choice:
             // The price convention matters to the periodic coupons alone.
-            takes = input.group == nullptr ? s.security_type == class_periodic
-                                           : input.id == 0 || form.is_shown(input.id);
+            takes = input.group != nullptr ? input.id == 0 || form.is_shown(input.id)
+                    : &input == input_by_option("convention") ? s.security_type == class_periodic
+                                                              : true;
             break;
         default: break;
         }
         if (!takes) continue;
-        const field_rule rule = rule_of(input, form);
+        field_rule rule = rule_of(input, form);
+        if (&input == input_by_option("settle-days")) rule.fallback = regular_way_text(number);
         std::string meaning = input.help;
         if (input.unit[0] != '\0') meaning += std::string(", ") + input.unit;
         if (input.kind == input_kind::choice) {
@@ -226,9 +233,12 @@ std::string help_footer() {
         "  rates in percent (5.75 or 5.75%; a rate below 0.5 without % is read as typed, with a\n"
         "  warning); --price and --redemption per 100 of par. A coupon security's coupon dates\n"
         "  not given are derived from --maturity and --coupons (--dated-date for an odd first\n"
-        "  coupon); --deal defaults to --settlement, --redemption to 100. A field the security\n"
-        "  shows that is not given at all is a usage error naming every such field; --fields\n"
-        "  SECURITY lists them, with the other names a spreadsheet's export gives them.\n"
+        "  coupon); --deal defaults to --settlement, --redemption to 100. Without --settlement,\n"
+        "  the settlement is --deal plus the security's regular-way lag (--list) or --settle-days\n"
+        "  business days of --calendar (us-bond: the US bond market's closes), --holidays adding\n"
+        "  closes. A field the security shows that is not given at all is a usage error naming\n"
+        "  every such field; --fields SECURITY lists them, with the other names a spreadsheet's\n"
+        "  export gives them.\n"
         "\n"
         "Output units:\n"
         "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
@@ -243,6 +253,8 @@ std::string help_footer() {
         "Examples:\n"
         "  A Treasury bill priced from its discount rate:\n"
         "    calvorin-cli \"Treasury Bill\" --deal 1/1/2001 --settlement 1/1/2001 --maturity 4/2/2001 --redemption 100 --discount-rate 5\n"
+        "  A corporate bond traded 12/22/2026, settling T+1 on the bond market's calendar:\n"
+        "    calvorin-cli \"Corporate Coupon\" --deal 12/22/2026 --maturity 11/15/2035 --rate 5 --redemption 100 --yield 6 --explain\n"
         "  A coupon bond's price from its yield, then its yield from a price, with the SSCM report:\n"
         "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --yield 6.5\n"
         "\n"
@@ -396,6 +408,10 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
                  "with --batch: refuse a column the batch does not know, instead of passing it "
                  "through after row")
         ->needs(batch_option);
+    std::string holidays_file;
+    app.add_option("--holidays", holidays_file,
+                   "a file of closes added to the calendar, one date a line (MM/DD/YYYY or "
+                   "YYYY-MM-DD, # comments); with --batch for every row");
     bool completion = false;
     app.add_flag("--bash-completion", completion, "")->group("");
 
@@ -433,22 +449,29 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
             return report_usage(unknown_security(fields_of), json, out);
         return 0;
     }
+    std::vector<std::int32_t> holidays;
+    if (app.count("--holidays") != 0) {
+        const std::string error = read_holiday_file(holidays_file, holidays);
+        if (!error.empty()) return report_usage("--holidays: " + error, json, out);
+    }
     if (app.count("--batch") != 0) {
         for (const CLI::Option* option : app.get_options())
             if (option->count() != 0 && !option->check_name("--batch") &&
                 !option->check_name("--output") && !option->check_name("--jobs") &&
                 !option->check_name("--summary") && !option->check_name("--summary-output") &&
                 !option->check_name("--format") && !option->check_name("--strict-columns") &&
-                !option->check_name("--iso-dates"))
+                !option->check_name("--iso-dates") && !option->check_name("--holidays"))
                 return report_usage("--batch reads every input from its file; only --output, "
                                     "--jobs, --summary, --summary-output, --format, "
-                                    "--strict-columns and --iso-dates go with it", json, out);
+                                    "--strict-columns, --iso-dates and --holidays go with it",
+                                    json, out);
         batch_options options;
         options.jobs = jobs;
         options.summary = summary;
         options.format = format == "jsonl" ? batch_format::jsonl : batch_format::csv;
         options.strict_columns = strict_columns;
         options.iso_dates = iso_dates;
+        options.holidays = std::move(holidays);
         return run_batch(batch, batch_output, options, streams, summary_output);
     }
     if (json && !reports.empty())
@@ -462,6 +485,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     for (const auto& [name, value] : choices)
         if (app.count("--" + name) != 0) request.choices[name] = value;
     request.steps = steps;
+    request.holidays = holidays;
     for (const std::string& name : reports)
         if (!is_report_name(name))
             return report_usage("--report: unknown report " + shown(name), json, out);
@@ -490,7 +514,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     }
 
     if (json) {
-        nlohmann::json j = state_json(s, {iso_dates, explain});
+        nlohmann::json j = state_json(s, {iso_dates, explain, &outcome});
         if (app.count("--face") != 0) add_position_figures(j, s, face_amount);
         out << j.dump(2) << '\n';
         return 0;
@@ -498,6 +522,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     if (reports.empty()) reports.push_back("price-yield");
     print_reports(s, reports, out);
     if (explain) out << explanation(s);
+    if (explain && !outcome.settlement.text.empty()) out << "  " << outcome.settlement.explanation() << '\n';
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "calvorin.h"
+#include "core/business_days.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ constexpr int date_limit = 10, number_limit = 10, step_entry_limit = 14;
 // ORDER CONVENTION
 constexpr choice_value convention_values[] = {{"street", convention_street},
                                               {"treasury-auction", convention_treasury_auction}};
+
+// ORDER CALENDAR: the calendar table's names.
+const choice_value calendar_values[calendar_count] = {{calendar_names[calendar_us_bond], calendar_us_bond},
+                                                      {calendar_names[calendar_weekends], calendar_weekends}};
 
 const choice_group* group(choice_index index) { return &choice_groups[index]; }
 
@@ -29,7 +34,9 @@ const input_column table[] = {
      "--maturity when not given)",
      "MM/DD/YYYY"},
     {"settlement", "settlement", k::field, id_settlement, date_limit, nullptr, {},
-     "settlement date", "MM/DD/YYYY"},
+     "settlement date (default: --deal plus the security's regular-way lag or --settle-days, "
+     "in business days)",
+     "MM/DD/YYYY"},
     {"next-coupon", "next_coupon", k::field, id_next_coupon, date_limit, nullptr, {},
      "next coupon date (derived from --maturity when not given)", "MM/DD/YYYY"},
     {"final-coupon", "final_coupon", k::field, id_final_coupon, date_limit, nullptr, {},
@@ -82,6 +89,14 @@ const input_column table[] = {
      "par amount held (5000000 or 5,000,000; default 100): a batch row's position figures, "
      "or those of --json",
      "currency", "Par|par_amount|quantity"},
+    {"settle-days", "settle_days", k::choice, 0, 0, nullptr, {},
+     "business days from --deal to the settlement when --settlement is not given, 0 to 30 "
+     "(default: the security's regular way)",
+     ""},
+    {"calendar", "calendar", k::choice, 0, 0, nullptr, calendar_values,
+     "business days of the settlement from --deal and of the cash flows' payment dates "
+     "(default us-bond: the US bond market's closes)",
+     ""},
 };
 
 }  // namespace

@@ -40,8 +40,8 @@ struct input_column {
 
 // Every input, in the batch header's documented order: the security, the eleven fields,
 // the steps, the choices; then the other name of the issue date, the dated date and the
-// face amount.
-constexpr std::size_t input_count = 24;
+// face amount; then the settlement's days and calendar, when it is found from the deal date.
+constexpr std::size_t input_count = 26;
 extern const std::span<const input_column, input_count> inputs;
 
 // The input of an option name, or of a batch column name; null when there is none.

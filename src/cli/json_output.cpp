@@ -6,6 +6,7 @@
 #include "cli/inputs.h"
 #include "cli/request.h"
 #include "cli/results.h"
+#include "core/calendar.h"
 #include "core/catalogue.h"
 #include "formulas/formula_table.h"
 #include "reports/cash_flows.h"
@@ -151,8 +152,15 @@ json state_json(const calc_state& s, const json_style& style) {
                          {"amount", flow.amount},
                          {"discount_factor", flow.discount_factor},
                          {"present_value", flow.present_value}});
+        // Paid on the following business day when the date is a close; every figure keeps
+        // the date itself.
+        if (style.outcome != nullptr)
+            flows.back()["payment_date"] = date_text(
+                caldat(following_business_day(style.outcome->calendar, flow.date.julian)), style.iso_dates);
     }
     j["cash_flows"] = flows;
+    if (style.explain && style.outcome != nullptr && !style.outcome->settlement.text.empty())
+        j["settlement_explanation"] = style.outcome->settlement.explanation();
     // Named only when it is not the street convention, so that street output stays as it was.
     if (s.convention != convention_street) j["convention"] = convention_name(s.convention);
     return j;

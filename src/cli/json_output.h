@@ -6,10 +6,13 @@
 #include "cli/request.h"
 
 // With `iso_dates` the dates are YYYY-MM-DD; with `explain` the formula's situation is
-// named too (formula_name).
+// named too (formula_name), and how the settlement was found from the deal date when it
+// was (`outcome`'s note). With `outcome`, each cash flow has its payment date on the
+// outcome's calendar.
 struct json_style {
     bool iso_dates = false;
     bool explain = false;
+    const calc_outcome* outcome = nullptr;
 };
 nlohmann::json state_json(const calc_state& s, const json_style& style = {});
 // In words, the situation the state's formula prices ("odd short first coupon, regular last

@@ -14,6 +14,7 @@
 #include "cli/inputs.h"
 #include "cli/json_output.h"
 #include "cli/messages.h"
+#include "cli/trade_settlement.h"
 #include "core/catalogue.h"
 #include "core/coupon_dates.h"
 #include "core/driver.h"
@@ -329,6 +330,15 @@ const std::string_view* find_choice(const row_request& request, std::string_view
         if (choice.name == name) return &choice.value;
     return nullptr;
 }
+// The texts of the request's settle-days and calendar choices and its added closes.
+template <typename Request>
+settlement_request settlement_of(const Request& request, std::string_view (&room)[2]) {
+    settlement_request rule;
+    rule.holidays = request.holidays;
+    if (const auto* days = find_choice(request, "settle-days")) rule.days = &(room[0] = *days);
+    if (const auto* name = find_choice(request, "calendar")) rule.calendar = &(room[1] = *name);
+    return rule;
+}
 }  // namespace
 
 table_form& request_workspace::fresh_form(calc_state& s) {
@@ -424,7 +434,7 @@ namespace {
 // is the worker's.
 template <typename Request>
 calc_outcome validate(const Request& request, calc_state& s, std::string& warning,
-                      request_workspace* space) {
+                      request_workspace* space, trade_settlement& found) {
     if (request.security.empty()) return usage("a security is required (see --list)");
     const int number = find_security(std::string(request.security));
     if (number < 0) return usage(unknown_security(request.security));
@@ -516,11 +526,21 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
     }
     calc_outcome outcome;
 
-    // The deal date defaults to the settlement date; coupon dates not given are derived from
-    // the maturity.
+    // The settlement from the deal date when only the deal is given (the days and the
+    // calendar checked either way); then the deal date defaults to the settlement date, and
+    // coupon dates not given are derived from the maturity.
+    std::string_view room[2];
+    const bool from_deal = form.is_shown(id_deal) && text[p.settlement].empty() && !text[p.deal].empty();
+    int deal_code = 0;
+    const std::string refusal = settle_from_deal(settlement_of(request, room), number,
+                                                 from_deal ? text[p.deal] : std::string_view(),
+                                                 found, deal_code);
+    if (!refusal.empty()) return usage(refusal);
+    if (from_deal && deal_code == 0) text[p.settlement] = found.text;
     const bool deal_from_settlement = form.is_shown(id_deal) && text[p.deal].empty();
     if (deal_from_settlement) text[p.deal] = text[p.settlement];
     bool derived[input_count] = {};
+    derived[p.settlement] = from_deal && deal_code == 0;
     // A redemption not given at all is at par, as a holdings sheet leaves it out (the dialog
     // asks for it); an empty one stays an empty field.
     if (form.is_shown(id_redemption) && !given[redemption]) {
@@ -544,7 +564,10 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         if (input.id == id_target_price || input.id == id_target_yield ||
             input.id == id_discount_rate || input.id == id_deal)   // the deal: see above
             continue;
-        if (!given[i] && !derived[i] && form.is_shown(input.id)) add_missing(input.option);
+        if (!given[i] && !derived[i] && form.is_shown(input.id))
+            add_missing(i == p.settlement && form.is_shown(id_deal) && text[p.deal].empty()
+                            ? "settlement or --deal"
+                            : input.option);
     }
 
     // Solve for: a target price implies the yield, a target yield or discount rate the price.
@@ -572,7 +595,15 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
         else if (yield) add_missing("yield");
         else if (rate) add_missing("discount-rate");
     }
+    // A settlement missing only for the deal date it comes from: that date's error below.
+    if (deal_code != 0 && missing == "--settlement") missing.clear();
     if (!missing.empty()) return usage("missing " + missing + " for " + std::string(s.security_name));
+    // A deal date the settlement is found from, refused as the form refuses it.
+    if (deal_code != 0) {
+        calc_outcome refused = date_error(id_deal, deal_code < error_count ? error_message[deal_code] : "");
+        refused.code = deal_code;
+        return refused;
+    }
 
     for (const std::ptrdiff_t i : p.form_fields())
         if (given[i] || derived[i] || !text[i].empty()) form.set_text(inputs[i].id, text[i]);
@@ -625,8 +656,11 @@ calc_outcome validate(const Request& request, calc_state& s, std::string& warnin
 
 calc_outcome validate_request(const calc_request& request, calc_state& s) {
     std::string warning;
-    calc_outcome outcome = validate(request, s, warning, nullptr);
+    trade_settlement found;
+    calc_outcome outcome = validate(request, s, warning, nullptr, found);
     outcome.warning = std::move(warning);
+    outcome.calendar = found.calendar;
+    outcome.settlement = found;
     return outcome;
 }
 
@@ -668,8 +702,11 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
         if (convention < 0)
             return usage("--convention: invalid value '" + shown(*choice) + "'");
     }
-    calc_outcome outcome = validate(request, s, warning, space);
+    trade_settlement found;
+    calc_outcome outcome = validate(request, s, warning, space, found);
+    outcome.calendar = found.calendar;
     if (outcome.kind != outcome_kind::ok) return outcome;
+    outcome.settlement = found;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;
     try {

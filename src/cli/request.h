@@ -4,12 +4,15 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calvorin.h"
 #include "cli/inputs.h"
+#include "cli/trade_settlement.h"
+#include "core/business_days.h"
 #include "core/catalogue.h"
 #include "input/table_form.h"
 
@@ -24,6 +27,7 @@ struct calc_request {
     std::map<std::string, std::string> choices;
     std::vector<std::string> steps;   // "RATE@DATE" each
     std::string face;                 // the batch's par amount held; empty for 100
+    std::span<const std::int32_t> holidays;   // closes added to the calendar (--holidays)
 };
 
 // A batch row's request: the same as calc_request, its texts views into the row, in slots
@@ -47,6 +51,7 @@ struct row_request {
     text_pairs<input_count> choices;
     std::vector<std::string_view> steps;   // its room kept from row to row
     std::string_view face;
+    std::span<const std::int32_t> holidays;   // the batch's --holidays, for every row
     char number[4] = {};   // the security's number, when `security` is given as one
     void clear() {
         security = face = {};
@@ -78,6 +83,10 @@ struct calc_outcome {
     // Inputs that are taken as typed but are likely not what was meant ("rate 0.0575 is
     // read as 0.0575 %; for 5.75 % type 5.75"), "; " between them.
     std::string warning;
+    // The calendar of the settlement and the payment dates, and how a settlement found from
+    // the deal date was found (its `text` empty when the settlement was given).
+    business_calendar calendar;
+    trade_settlement settlement;
     int exit_status() const;
     // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
     std::string error_text() const;

@@ -25,6 +25,20 @@ std::int32_t julday(int mm, int id, int iyyy) {
     return jul;
 }
 
+date_st caldat(std::int32_t julian) {
+    // Richards' algorithm for the proleptic Gregorian calendar, in whole numbers.
+    const std::int64_t j = julian;
+    const std::int64_t f = j + 1401 + (((4 * j + 274277) / 146097) * 3) / 4 - 38;
+    const std::int64_t e = 4 * f + 3;
+    const std::int64_t h = 5 * ((e % 1461) / 4) + 2;
+    date_st d;
+    d.day = static_cast<std::int16_t>((h % 153) / 5 + 1);
+    d.month = static_cast<std::int16_t>((h / 153 + 2) % 12 + 1);
+    d.year = static_cast<std::int16_t>(e / 1461 - 4716 + (12 + 2 - d.month) / 12);
+    d.julian = julian;
+    return d;
+}
+
 int leap_year(int year) {
     return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
 }

@@ -3,6 +3,10 @@
 #include "calvorin.h"
 
 std::int32_t julday(int mm, int id, int iyyy);
+// The Gregorian date of Julian day number `julian` (from 15 October 1582 on), `julian` kept.
+date_st caldat(std::int32_t julian);
+// 0 Sunday, 1 Monday, ..., 6 Saturday.
+inline int weekday(std::int32_t julian) { return static_cast<int>((julian + 1) % 7); }
 int leap_year(int year);
 int count_days(const calc_state& s, date_st date1, date_st date2);
 int days_in_year(const calc_state& s);

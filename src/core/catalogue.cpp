@@ -86,6 +86,58 @@ const std::int16_t control[security_count][catalogue_columns] = {
     {5, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
 };
 
+// ORDER SECURITY
+const settlement_cycle regular_way[security_count] = {
+    cycle_government, cycle_same_day, cycle_same_day,          // bill, CP, BA
+    cycle_same_day, cycle_same_day, cycle_corporate,           // CD, IBCP, municipal note
+    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB
+    cycle_corporate, cycle_corporate, cycle_corporate,         // municipal, corporate, MTN
+    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB zero
+    cycle_corporate, cycle_corporate,                          // municipal, corporate zero
+    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB stepped
+    cycle_corporate, cycle_corporate,                          // municipal, corporate stepped
+};
+
+namespace {
+
+// Each cycle's lag from the trade date of its row on (year, month, day; 0 for always),
+// the rows of a cycle in ascending order of date. The corporate and municipal cycle moved
+// to T+2 with trades of 5 September 2017 and to T+1 with trades of 28 May 2024.
+struct cycle_step {
+    settlement_cycle cycle;
+    int from;   // 10000 * year + 100 * month + day of the first trade date
+    int days;
+};
+const cycle_step cycle_steps[] = {
+    {cycle_same_day, 0, 0},
+    {cycle_government, 0, 1},
+    {cycle_corporate, 0, 3},
+    {cycle_corporate, 20170905, 2},
+    {cycle_corporate, 20240528, 1},
+};
+
+// ORDER CYCLE
+const char* const cycle_texts[cycle_count] = {
+    "T+0",
+    "T+1",
+    "T+3 to 09/04/2017, T+2 to 05/27/2024, T+1",
+};
+
+}  // namespace
+
+int regular_way_days(int security_number, date_st trade) {
+    const settlement_cycle cycle = regular_way[security_number];
+    const int key = 10000 * trade.year + 100 * trade.month + trade.day;
+    int days = 0;
+    for (const cycle_step& step : cycle_steps)
+        if (step.cycle == cycle && key >= step.from) days = step.days;
+    return days;
+}
+
+const char* regular_way_text(int security_number) {
+    return cycle_texts[regular_way[security_number]];
+}
+
 int security_control(calc_state& s, int column) {
     if (column == col_name) {
         std::strncpy(s.security_name, names[s.security_number], sizeof s.security_name - 1);

@@ -34,3 +34,20 @@ extern const std::span<const security_alias> security_aliases;
 // Column 99 copies the name into `security_name` and returns 0; columns 0 to 18 return
 // the attribute of row `security_number`.
 int security_control(calc_state& s, int column);
+
+// Regular-way settlement cycles: how many business days after the trade date a security
+// settles (ORDER CYCLE).
+enum settlement_cycle : int {
+    cycle_same_day = 0,     // money-market paper: T+0
+    cycle_government = 1,   // Treasury and agency securities on the Fed's book-entry system: T+1
+    cycle_corporate = 2,    // corporate and municipal securities: T+3, then T+2, then T+1
+};
+constexpr int cycle_count = 3;
+
+// ORDER SECURITY: the regular-way cycle of each security.
+extern const settlement_cycle regular_way[security_count];
+
+// The regular-way lag in business days of security `security_number` for a trade on `trade`.
+int regular_way_days(int security_number, date_st trade);
+// The lag as a user reads it: "T+1", or the corporate cycle's steps with their dates.
+const char* regular_way_text(int security_number);

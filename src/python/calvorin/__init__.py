@@ -36,6 +36,7 @@ makes it an error.
 """
 
 from calvorin._calvorin import version as __version__
+from calvorin.business_days import is_business_day, settlement_date
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 from calvorin.frames import calculate, price_frame, scenario_frame
 from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
@@ -43,7 +44,7 @@ from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
 
 __all__ = [
     "CalvorinWarning", "InputError", "ProgramError", "UsageError",
-    "calculate", "price_frame", "scenario_frame",
+    "calculate", "price_frame", "scenario_frame", "is_business_day", "settlement_date",
     "price", "yield_", "duration", "mduration", "accrint",
     "tbillprice", "tbillyield", "tbilleq",
 ]
