@@ -451,10 +451,11 @@ TEST_F(Failures, HostileInputIsRefusedOrReadAsMeant) {
 }
 
 // Many workers under a small address space: the allocator's arenas would reserve far more
-// than the run needs.
+// than the run needs. Not in the sanitizer build, whose shadow memory alone is larger than any
+// such limit.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(Failures, FifteenJobsRunInOneHundredAndFiftyMegabytes) {
-    if (sanitized) GTEST_SKIP() << "the sanitizer needs more address space";
-    if (!fs::exists(example)) GTEST_SKIP() << "no " << example;
+    ASSERT_TRUE(fs::exists(example)) << example;
     {
         std::ifstream in(example, std::ios::binary);
         std::string header, rows, line;
@@ -472,5 +473,6 @@ TEST_F(Failures, FifteenJobsRunInOneHundredAndFiftyMegabytes) {
         EXPECT_TRUE(r.out == expected) << "run " << i;
     }
 }
+#endif
 
 }  // namespace
