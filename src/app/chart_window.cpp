@@ -80,56 +80,6 @@ QStringList summary_figures(const price_yield_chart& data)
     return figures;
 }
 
-// The axes, the curve, the line and the point in `area`, the legend not yet placed.
-chart_plot plot_data(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
-{
-    chart_plot out;
-    const double line = labels.height();
-
-    // The data: yields in percent; prices of the curve and of the tangent at its ends.
-    double y_low = data.current.yield * 100.0, y_high = y_low;
-    double p_low = data.current.price, p_high = p_low;
-    for (const chart_point& c : data.curve) {
-        y_low = std::min(y_low, c.yield * 100.0);
-        y_high = std::max(y_high, c.yield * 100.0);
-        p_low = std::min(p_low, c.price);
-        p_high = std::max(p_high, c.price);
-    }
-    if (!data.curve.empty()) {
-        for (double y : {data.curve.front().yield, data.curve.back().yield}) {
-            p_low = std::min(p_low, data.tangent(y));
-            p_high = std::max(p_high, data.tangent(y));
-        }
-    }
-    const double pad = 0.03 * (p_high - p_low);   // the curve keeps clear of the frame
-    p_low -= pad;
-    p_high += pad;
-
-    // Bottom: tick marks, labels, the axis title. Left: the price labels and the rotated title.
-    const double bottom_margin = tick_length + 4 + line + 6 + line;
-    const double title_band = line + 8;
-    double left_margin = title_band + labels.horizontalAdvance(QStringLiteral("000.00")) + 8;
-    QRectF plot = area.adjusted(left_margin, line / 2, -labels.averageCharWidth() * 3, -bottom_margin);
-
-    // About two and a half lines between price ticks, a label and a half between yield ticks.
-    out.frame.price = choose_axis(p_low, p_high, int(plot.height() / (2.5 * line)) + 1);
-    left_margin = title_band + widest_label(out.frame.price, false, labels) + tick_length + 6;
-    plot.setLeft(area.left() + left_margin);
-    const double x_label = labels.horizontalAdvance(QStringLiteral("00.00%"));
-    out.frame.yield = choose_axis(y_low, y_high, int(plot.width() / (x_label + 2 * line)) + 1);
-    out.frame.plot = plot;
-
-    for (const chart_point& c : data.curve) out.curve << out.frame.to_pixel(c.yield, c.price);
-    if (!data.curve.empty()) {
-        const double first = data.curve.front().yield, last = data.curve.back().yield;
-        out.tangent = QLineF(out.frame.to_pixel(first, data.tangent(first)),
-                             out.frame.to_pixel(last, data.tangent(last)));
-    }
-    out.current = out.frame.to_pixel(data.current.yield, data.current.price);
-
-    return out;
-}
-
 }  // namespace
 
 std::array<QString, 4> legend_entries(const price_yield_chart& data)
@@ -224,6 +174,60 @@ double chart_frame::price_at(double y) const
 {
     return price.low + (plot.bottom() - y) / plot.height() * (price.high - price.low);
 }
+
+namespace {
+
+// The axes, the curve, the line and the point in `area`, the legend not yet placed.
+chart_plot plot_data(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
+{
+    chart_plot out;
+    const double line = labels.height();
+
+    // The data: yields in percent; prices of the curve and of the tangent at its ends.
+    double y_low = data.current.yield * 100.0, y_high = y_low;
+    double p_low = data.current.price, p_high = p_low;
+    for (const chart_point& c : data.curve) {
+        y_low = std::min(y_low, c.yield * 100.0);
+        y_high = std::max(y_high, c.yield * 100.0);
+        p_low = std::min(p_low, c.price);
+        p_high = std::max(p_high, c.price);
+    }
+    if (!data.curve.empty()) {
+        for (double y : {data.curve.front().yield, data.curve.back().yield}) {
+            p_low = std::min(p_low, data.tangent(y));
+            p_high = std::max(p_high, data.tangent(y));
+        }
+    }
+    const double pad = 0.03 * (p_high - p_low);   // the curve keeps clear of the frame
+    p_low -= pad;
+    p_high += pad;
+
+    // Bottom: tick marks, labels, the axis title. Left: the price labels and the rotated title.
+    const double bottom_margin = tick_length + 4 + line + 6 + line;
+    const double title_band = line + 8;
+    double left_margin = title_band + labels.horizontalAdvance(QStringLiteral("000.00")) + 8;
+    QRectF plot = area.adjusted(left_margin, line / 2, -labels.averageCharWidth() * 3, -bottom_margin);
+
+    // About two and a half lines between price ticks, a label and a half between yield ticks.
+    out.frame.price = choose_axis(p_low, p_high, int(plot.height() / (2.5 * line)) + 1);
+    left_margin = title_band + widest_label(out.frame.price, false, labels) + tick_length + 6;
+    plot.setLeft(area.left() + left_margin);
+    const double x_label = labels.horizontalAdvance(QStringLiteral("00.00%"));
+    out.frame.yield = choose_axis(y_low, y_high, int(plot.width() / (x_label + 2 * line)) + 1);
+    out.frame.plot = plot;
+
+    for (const chart_point& c : data.curve) out.curve << out.frame.to_pixel(c.yield, c.price);
+    if (!data.curve.empty()) {
+        const double first = data.curve.front().yield, last = data.curve.back().yield;
+        out.tangent = QLineF(out.frame.to_pixel(first, data.tangent(first)),
+                             out.frame.to_pixel(last, data.tangent(last)));
+    }
+    out.current = out.frame.to_pixel(data.current.yield, data.current.price);
+
+    return out;
+}
+
+}  // namespace
 
 chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
 {
