@@ -898,6 +898,13 @@ private slots:
             check_chart_layout(chart, QString::fromLatin1(c->tag) + QStringLiteral(" in the smallest window: "));
             if (QTest::currentTestFailed()) return;
             save_screenshot(window_.get(), QStringLiteral("main_window_smallest_chart_") + QLatin1String(c->tag));
+
+            // The longest security name's caption fits as well.
+            const int room = chart->width() - 4 - 2 * (chart->caption_height() - 2);
+            for (const char* name : menu_items) {
+                const QString caption = QString::fromLatin1(name) + QStringLiteral(" \u2013 Price/Yield Chart");
+                QVERIFY2(QFontMetrics(chart->caption_font()).horizontalAdvance(caption) <= room, qPrintable(caption));
+            }
         }
     }
 
