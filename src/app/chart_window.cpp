@@ -63,6 +63,23 @@ bool crosses(const chart_plot& plot, const QRectF& box)
            segment_crosses(plot.current, QPointF(area.left(), plot.current.y()));
 }
 
+constexpr const char* summary_gap = "    ";   // between the summary's figures
+
+// The summary's figures: the yield, the price, the line's slope.
+QStringList summary_figures(const price_yield_chart& data)
+{
+    QStringList figures = {QStringLiteral("%1 %2%").arg(QString::fromLatin1(data.yield_term))
+                               .arg(data.current.yield * 100.0, 0, 'f', 4),
+                           QStringLiteral("%1 %2").arg(QString::fromLatin1(data.price_term))
+                               .arg(data.current.price, 0, 'f', 4)};
+    if (data.own_duration)
+        figures << QStringLiteral("Modified duration %1").arg(data.modified_duration, 0, 'f', 4);
+    else   // no duration of its own: the price's change per basis point of the plotted yield
+        figures << QStringLiteral("Tangent: %1 per basis point")
+                       .arg(-data.modified_duration * data.full_price / 10000.0, 0, 'f', 6);
+    return figures;
+}
+
 }  // namespace
 
 std::array<QString, 4> legend_entries(const price_yield_chart& data)
@@ -76,19 +93,31 @@ std::array<QString, 4> legend_entries(const price_yield_chart& data)
             QStringLiteral("Gap to the tangent"), QStringLiteral("Calculated yield and price")};
 }
 
+std::array<QString, 4> legend_brief_entries(const price_yield_chart& data)
+{
+    const QString price = QString::fromLatin1(data.price_term);
+    if (data.own_duration)
+        return {price, QStringLiteral("Duration line"), QStringLiteral("Convexity"),
+                QStringLiteral("Calculated point")};
+    return {price, QStringLiteral("Tangent"), QStringLiteral("Gap"), QStringLiteral("Calculated point")};
+}
+
 QString chart_summary(const price_yield_chart& data)
 {
-    QString text = QStringLiteral("%1 %2%    %3 %4    ")
-                       .arg(QString::fromLatin1(data.yield_term))
-                       .arg(data.current.yield * 100.0, 0, 'f', 4)
-                       .arg(QString::fromLatin1(data.price_term))
-                       .arg(data.current.price, 0, 'f', 4);
-    if (data.own_duration)
-        return text + QStringLiteral("Modified duration %1").arg(data.modified_duration, 0, 'f', 4);
-    // No duration of its own: the tangent is the price's change per basis point of the
-    // plotted yield.
-    return text + QStringLiteral("Tangent: %1 per basis point")
-                      .arg(-data.modified_duration * data.full_price / 10000.0, 0, 'f', 6);
+    return summary_figures(data).join(QLatin1String(summary_gap));
+}
+
+QStringList summary_lines(const price_yield_chart& data, const QFontMetrics& m, double width)
+{
+    QStringList lines;
+    for (const QString& figure : summary_figures(data)) {
+        const QString longer = lines.isEmpty() ? QString() : lines.last() + QLatin1String(summary_gap) + figure;
+        if (!lines.isEmpty() && m.horizontalAdvance(longer) <= width)
+            lines.last() = longer;
+        else
+            lines << m.elidedText(figure, Qt::ElideRight, int(width));
+    }
+    return lines;
 }
 
 chart_axis choose_axis(double low, double high, int max_ticks)
@@ -146,7 +175,10 @@ double chart_frame::price_at(double y) const
     return price.low + (plot.bottom() - y) / plot.height() * (price.high - price.low);
 }
 
-chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
+namespace {
+
+// The axes, the curve, the line and the point in `area`, the legend not yet placed.
+chart_plot plot_data(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
 {
     chart_plot out;
     const double line = labels.height();
@@ -192,19 +224,59 @@ chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const Q
     }
     out.current = out.frame.to_pixel(data.current.yield, data.current.price);
 
+    return out;
+}
+
+}  // namespace
+
+chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels)
+{
+    chart_plot out = plot_data(data, area, labels);
+    const QRectF& plot = out.frame.plot;
+    const std::array<QString, 4> entries = legend_entries(data);
+    const double row = labels.height() + 4;
     double text_width = 0.0;
-    for (const QString& e : legend_entries(data))
-        text_width = std::max<double>(text_width, labels.horizontalAdvance(e));
-    const QSizeF legend(8 + legend_sample + 10 + text_width + 10, 4 * (line + 4) + 8);
-    const QRectF corners[] = {
-        QRectF(QPointF(plot.right() - 10 - legend.width(), plot.top() + 10), legend),
-        QRectF(QPointF(plot.left() + 10, plot.bottom() - 10 - legend.height()), legend),
-    };
-    for (const QRectF& box : corners)
-        if (plot.contains(box) && !crosses(out, box)) {
-            out.legend = box;
-            break;
+    for (const QString& e : entries) text_width = std::max<double>(text_width, labels.horizontalAdvance(e));
+    const QSizeF legend(8 + legend_sample + 10 + text_width + 10, 4 * row + 8);
+    const QPointF corners[] = {QPointF(plot.right() - 10 - legend.width(), plot.top() + 10),
+                               QPointF(plot.left() + 10, plot.bottom() - 10 - legend.height())};
+    for (const QPointF& corner : corners)
+        if (plot.contains(QRectF(corner, legend)) && !crosses(out, QRectF(corner, legend))) {
+            out.legend = QRectF(corner, legend);
+            out.legend_texts = entries;
+            for (int i = 0; i < 4; ++i)
+                out.legend_samples[i] = QPointF(corner.x() + 8, corner.y() + 4 + row * i + row / 2);
+            return out;
         }
+
+    // No corner is free: the entries in brief, the axis titles saying the rest, go in a band
+    // under the yield axis's title, in as many columns as the width holds, and the plot
+    // gives up the band's height.
+    const std::array<QString, 4> brief = legend_brief_entries(data);
+    const double column_gap = 16;
+    int columns = 4;
+    std::array<double, 4> column_width{};
+    double band_width = 0.0;
+    for (; columns >= 1; --columns) {
+        column_width.fill(0.0);
+        for (int i = 0; i < 4; ++i)
+            column_width[i % columns] = std::max<double>(
+                column_width[i % columns], legend_sample + 10 + labels.horizontalAdvance(brief[i]));
+        band_width = 8 + 10 + column_gap * (columns - 1);
+        for (int c = 0; c < columns; ++c) band_width += column_width[c];
+        if (band_width <= area.width() || columns == 1) break;
+    }
+    const int rows = (4 + columns - 1) / columns;
+    const QSizeF band(std::min(band_width, area.width()), rows * row + 8);
+    out = plot_data(data, area.adjusted(0, 0, 0, -(band.height() + 6)), labels);
+    const QPointF corner(area.center().x() - band.width() / 2, area.bottom() - band.height());
+    out.legend = QRectF(corner, band);
+    out.legend_texts = brief;
+    for (int i = 0; i < 4; ++i) {
+        double x = corner.x() + 8;
+        for (int c = 0; c < i % columns; ++c) x += column_width[c] + column_gap;
+        out.legend_samples[i] = QPointF(x, corner.y() + 4 + row * (i / columns) + row / 2);
+    }
     return out;
 }
 
@@ -262,10 +334,15 @@ void ChartWindow::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
 }
 
-// Below the caption and the summary line, inside the outer margin.
+QStringList ChartWindow::header_lines() const
+{
+    return summary_lines(data_, QFontMetrics(label_font_), width() - 2 * outer_margin);
+}
+
+// Below the caption and the summary's lines, inside the outer margin.
 QRectF ChartWindow::plot_area() const
 {
-    const double header = caption_height() + QFontMetrics(label_font_).height() + 8;
+    const double header = caption_height() + header_lines().size() * QFontMetrics(label_font_).height() + 8;
     return QRectF(rect()).adjusted(outer_margin, header + outer_margin / 2, -outer_margin, -outer_margin);
 }
 
@@ -298,8 +375,9 @@ void ChartWindow::paintEvent(QPaintEvent*)
     // The point the chart is drawn around, and what its line is.
     p.setFont(label_font_);
     p.setPen(QColor(80, 80, 80));
-    p.drawText(QPointF(outer_margin, caption_height() + 4 + m.ascent()),
-               m.elidedText(chart_summary(data_), Qt::ElideRight, int(width() - 2 * outer_margin)));
+    const QStringList header = header_lines();
+    for (int i = 0; i < header.size(); ++i)
+        p.drawText(QPointF(outer_margin, caption_height() + 4 + i * m.height() + m.ascent()), header[i]);
 
     // Grid at every tick, then the frame.
     p.setPen(QPen(grid_colour, 1));
@@ -366,7 +444,9 @@ void ChartWindow::paintEvent(QPaintEvent*)
     p.drawText(QPointF(area.center().x() - m.horizontalAdvance(x_title) / 2.0,
                        area.bottom() + tick_length + 4 + m.height() + 4 + m.ascent()),
                x_title);
-    const QString y_title = QString::fromLatin1(data_.price_term) + QStringLiteral(", per 100 of par");
+    // The price axis's title as long as the plot is high, else its term alone.
+    QString y_title = QString::fromLatin1(data_.price_term) + QStringLiteral(", per 100 of par");
+    if (m.horizontalAdvance(y_title) > area.height()) y_title = QString::fromLatin1(data_.price_term);
     p.save();
     p.translate(outer_margin + m.ascent(), area.center().y() + m.horizontalAdvance(y_title) / 2.0);
     p.rotate(-90);
@@ -381,15 +461,13 @@ void ChartWindow::paint_legend(QPainter& p, const chart_plot& plot) const
     if (plot.legend.isEmpty()) return;
     const QFontMetrics m(label_font_);
     const QRectF& box = plot.legend;
-    const double row = m.height() + 4;
     p.setPen(QPen(QColor(200, 200, 200), 1));
     p.setBrush(QColor(255, 255, 255, 235));
     p.drawRect(box);
 
-    const std::array<QString, 4> entries = legend_entries(data_);
     for (int i = 0; i < 4; ++i) {
-        const double mid = box.top() + 4 + row * i + row / 2;
-        const QPointF a(box.left() + 8, mid), b(box.left() + 8 + legend_sample, mid);
+        const QPointF a = plot.legend_samples[i], b(a.x() + legend_sample, a.y());
+        const double mid = a.y();
         switch (i) {
         case 0: p.setPen(QPen(curve_colour, 2.2, Qt::SolidLine, Qt::RoundCap)); p.drawLine(a, b); break;
         case 1: p.setPen(QPen(tangent_colour, 1.6, Qt::DashLine, Qt::FlatCap)); p.drawLine(a, b); break;
@@ -402,6 +480,6 @@ void ChartWindow::paint_legend(QPainter& p, const chart_plot& plot) const
         }
         p.setPen(text_colour);
         p.drawText(QPointF(b.x() + 10, mid + (m.ascent() - m.descent()) / 2.0),
-                   entries[i]);
+                   plot.legend_texts[i]);
     }
 }

@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -48,23 +49,33 @@ struct chart_plot {
     QPolygonF curve;     // one point per engine price, in ascending yield
     QLineF tangent;      // the duration line across the curve's yields
     QPointF current;     // (Y, price)
-    QRectF legend;       // a corner of the plot that nothing crosses; empty when none is free
+    // The legend's box: a corner of the plot that nothing crosses, or else a band of its own
+    // below the yield axis's title, the plot made shorter to hold it.
+    QRectF legend;
+    std::array<QString, 4> legend_texts;     // the entries as they fit: in full, or in brief
+    std::array<QPointF, 4> legend_samples;   // where each entry's sample starts, mid-row
 };
 
 // The legend's entries, in the order drawn: the curve, the line, the gap, the point, in the
 // security's own terms; the line is the modified duration's only where the security has one.
 std::array<QString, 4> legend_entries(const price_yield_chart& data);
+// The same in brief, for a legend outside the plot where the axis titles name the terms.
+std::array<QString, 4> legend_brief_entries(const price_yield_chart& data);
 // The line above the plot: the calculated yield and price, and what the line's slope is.
 QString chart_summary(const price_yield_chart& data);
+// The same summary in as few lines as `width` pixels hold, broken only between its figures;
+// a figure wider than the width alone is shortened with an ellipsis.
+QStringList summary_lines(const price_yield_chart& data, const QFontMetrics& m, double width);
 
 // Lays the chart out in `area`: margins for the tick labels and axis titles measured with
 // `labels`, as many ticks as fit without crowding, the price range covering both the curve
 // and the tangent, and the legend in the first free corner (top right, then bottom left,
-// where a falling curve leaves room).
+// where a falling curve leaves room); with no corner free, in a band under the plot, its
+// entries in as many columns as the width holds.
 chart_plot plot_chart(const price_yield_chart& data, const QRectF& area, const QFontMetrics& labels);
 
 // A window inside the main window's client area, as the report window is: a caption bar
-// with the security's name and a close button, the chart below it. Escape closes it.
+// with its caption and a close button, the summary, the chart below. Escape closes it.
 class ChartWindow : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +89,9 @@ public:
     // The layout at the window's present size, exactly as painted.
     chart_plot plot() const;
     QFont label_font() const { return label_font_; }
+    QFont caption_font() const { return caption_font_; }
+    // The summary as drawn above the plot at the window's present width.
+    QStringList header_lines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

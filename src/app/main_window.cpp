@@ -214,7 +214,10 @@ void MainWindow::show_report(QAction* action)
 void MainWindow::show_chart()
 {
     const calc_state& s = *state_;
-    chart_->set_chart(chart_data(s, 121), QString::fromLatin1(s.security_name));
+    // Its own caption beside the report window's: the security, then what the window shows.
+    chart_->set_chart(chart_data(s, 121), QString::fromLatin1(s.security_name) +
+                                              QStringLiteral(" \u2013 ") +
+                                              commands_[cmd_price_yield_chart]->iconText());
     chart_->setGeometry(chart_place());
     chart_->show();
     chart_->raise();

@@ -272,6 +272,78 @@ QRect dark_bounds(const QImage& image)
     return bounds;
 }
 
+// The chart at its present size: its caption, its summary and its legend whole and inside
+// the window; three ticks or more a side, labels apart; the data inside the axes; the
+// legend clear of everything plotted.
+void check_chart_layout(ChartWindow* chart, const QString& at)
+{
+    const QSize size = chart->size();
+    const QFontMetrics m(chart->label_font());
+    const chart_plot plot = chart->plot();
+    const chart_frame* f = &plot.frame;
+
+    // The caption bar keeps room for the close button at each end.
+    const int caption_room = size.width() - 4 - 2 * (chart->caption_height() - 2);
+    QVERIFY2(QFontMetrics(chart->caption_font()).horizontalAdvance(chart->windowTitle()) <= caption_room,
+             qPrintable(at + chart->windowTitle()));
+    // Every figure of the summary shows, each line inside the window's margins.
+    const QStringList header = chart->header_lines();
+    QCOMPARE(header.join(QStringLiteral("    ")), chart_summary(chart->data()));
+    for (const QString& line : header)
+        QVERIFY2(m.horizontalAdvance(line) <= size.width() - 24, qPrintable(at + line));
+    QVERIFY2(f->plot.top() > chart->caption_height() + header.size() * m.height(), qPrintable(at));
+
+    QVERIFY2(f->yield.ticks.size() >= 3 && f->price.ticks.size() >= 3, qPrintable(at));
+    double widest_price = 0.0;
+    for (std::size_t k = 1; k < f->yield.ticks.size(); ++k) {
+        const double apart = f->to_pixel(f->yield.ticks[k] / 100, 0).x() -
+                             f->to_pixel(f->yield.ticks[k - 1] / 100, 0).x();
+        const int wide = qMax(m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k], true)),
+                              m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k - 1], true)));
+        QVERIFY2(apart > wide + 8, qPrintable(at + tick_label(f->yield, f->yield.ticks[k], true)));
+    }
+    for (std::size_t k = 0; k < f->price.ticks.size(); ++k) {
+        widest_price = qMax<double>(widest_price, m.horizontalAdvance(tick_label(f->price, f->price.ticks[k], false)));
+        if (k == 0) continue;
+        const double apart = f->to_pixel(0, f->price.ticks[k - 1]).y() - f->to_pixel(0, f->price.ticks[k]).y();
+        QVERIFY2(apart > m.height() + 4, qPrintable(at + tick_label(f->price, f->price.ticks[k], false)));
+    }
+    QVERIFY2(f->plot.left() > widest_price + m.height(), qPrintable(at));
+    QVERIFY2(f->plot.bottom() + 2 * m.height() < size.height(), qPrintable(at));
+    const QRectF inside = f->plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    for (const QPointF& point : plot.curve) QVERIFY2(inside.contains(point), qPrintable(at));
+    QVERIFY2(inside.contains(plot.tangent.p1()) && inside.contains(plot.tangent.p2()), qPrintable(at));
+
+    // The legend always shows: inside the plot covering nothing plotted, or below the yield
+    // axis's labels and title; each entry's text inside the box and clear of the others.
+    QVERIFY2(!plot.legend.isEmpty(), qPrintable(at));
+    QVERIFY2(QRectF(chart->rect()).contains(plot.legend), qPrintable(at));
+    if (f->plot.intersects(plot.legend)) {
+        QVERIFY2(f->plot.contains(plot.legend), qPrintable(at));
+        for (const QPointF& point : plot.curve) QVERIFY2(!plot.legend.contains(point), qPrintable(at));
+        QVERIFY2(!plot.legend.contains(plot.current), qPrintable(at));
+    } else {
+        QVERIFY2(plot.legend.top() >= f->plot.bottom() + 2 * m.height(), qPrintable(at));
+    }
+    // In the plot's corner the entries stand in full; outside it, in brief.
+    const std::array<QString, 4> entries = plot.legend_texts;
+    QCOMPARE(entries, f->plot.contains(plot.legend) ? legend_entries(chart->data())
+                                                    : legend_brief_entries(chart->data()));
+    QList<QRectF> texts;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF sample = plot.legend_samples[i];
+        const QRectF text(sample.x(), sample.y() - m.height() / 2.0,
+                          m.horizontalAdvance(entries[i]) + 36, m.height());   // the sample, a gap, the text
+        QVERIFY2(plot.legend.contains(text), qPrintable(at + entries[i]));
+        for (const QRectF& other : texts) QVERIFY2(!other.intersects(text), qPrintable(at + entries[i]));
+        texts << text;
+    }
+
+    const QImage drawn = chart->grab().toImage();
+    QCOMPARE(drawn.size(), size);
+    QVERIFY2(dark_pixels(drawn) > 0, qPrintable(at));
+}
+
 int pdf_pages(const QString& path)
 {
     QFile file(path);
@@ -696,8 +768,9 @@ private slots:
             const security_case* c;
             const char* screenshot;
             double end_gap;   // pixels at least between curve and tangent at the ends
-        } const rows[] = {{&thirty_year_bond, "chart_30_year_bond", 10.0},
-                          {&bill, "chart_treasury_bill", 0.0}};
+            const char16_t* caption;
+        } const rows[] = {{&thirty_year_bond, "chart_30_year_bond", 10.0, u"Treasury Coupon \u2013 Price/Yield Chart"},
+                          {&bill, "chart_treasury_bill", 0.0, u"Treasury Bill \u2013 Price/Yield Chart"}};
         for (const row& r : rows) {
             fresh_window();
             calculate(*r.c);
@@ -706,7 +779,11 @@ private slots:
             QVERIFY(chart->isVisible());
             QVERIFY(QTest::qWaitForWindowExposed(chart));
             const calc_state& s = window_->state();
-            QCOMPARE(chart->windowTitle(), QString::fromLatin1(s.security_name));
+            // Its own caption, unlike the report window's, which names the security alone.
+            QCOMPARE(chart->windowTitle(), QString::fromUtf16(r.caption));
+            command(cmd_price_yield)->trigger();
+            QCOMPARE(window_->display_window()->caption(), QString::fromLatin1(s.security_name));
+            chart->setFocus(Qt::OtherFocusReason);
             QCOMPARE(chart->size(), QSize(chart_width, chart_height));
 
             // Read back from the pixels, each point is the engine's price at its yield.
@@ -741,41 +818,11 @@ private slots:
             QVERIFY(plot.curve.last().y() <= b.y() - r.end_gap);
             save_screenshot(chart, QString::fromLatin1(r.screenshot));
 
-            // At its own size, the smallest and a large one: three ticks or more a side, labels
-            // apart, the data inside the axes and the labels inside the window.
-            const QFontMetrics m(chart->label_font());
+            // At its own size, the smallest and a large one: everything fits and stays readable.
             for (const QSize size : {QSize(chart_width, chart_height), chart->minimumSize(), QSize(1280, 860)}) {
                 chart->resize(size);
-                plot = chart->plot();
-                f = &plot.frame;
-                const QString at = QStringLiteral("%1 at %2x%3: ").arg(r.c->tag).arg(size.width()).arg(size.height());
-                QVERIFY2(f->yield.ticks.size() >= 3 && f->price.ticks.size() >= 3, qPrintable(at));
-                double widest_price = 0.0;
-                for (std::size_t k = 1; k < f->yield.ticks.size(); ++k) {
-                    const double apart = f->to_pixel(f->yield.ticks[k] / 100, 0).x() -
-                                         f->to_pixel(f->yield.ticks[k - 1] / 100, 0).x();
-                    const int wide = qMax(m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k], true)),
-                                          m.horizontalAdvance(tick_label(f->yield, f->yield.ticks[k - 1], true)));
-                    QVERIFY2(apart > wide + 8, qPrintable(at + tick_label(f->yield, f->yield.ticks[k], true)));
-                }
-                for (std::size_t k = 0; k < f->price.ticks.size(); ++k) {
-                    widest_price = qMax<double>(widest_price, m.horizontalAdvance(tick_label(f->price, f->price.ticks[k], false)));
-                    if (k == 0) continue;
-                    const double apart = f->to_pixel(0, f->price.ticks[k - 1]).y() - f->to_pixel(0, f->price.ticks[k]).y();
-                    QVERIFY2(apart > m.height() + 4, qPrintable(at + tick_label(f->price, f->price.ticks[k], false)));
-                }
-                QVERIFY2(f->plot.left() > widest_price + m.height(), qPrintable(at));
-                QVERIFY2(f->plot.bottom() + 2 * m.height() < size.height(), qPrintable(at));
-                const QRectF inside = f->plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
-                for (const QPointF& point : plot.curve) QVERIFY2(inside.contains(point), qPrintable(at));
-                QVERIFY2(inside.contains(plot.tangent.p1()) && inside.contains(plot.tangent.p2()), qPrintable(at));
-                // The legend covers nothing plotted; at the window's own size there is room for it.
-                QVERIFY2(!plot.legend.isEmpty() || size != QSize(chart_width, chart_height), qPrintable(at));
-                for (const QPointF& point : plot.curve) QVERIFY2(!plot.legend.contains(point), qPrintable(at));
-                QVERIFY2(!plot.legend.contains(plot.current), qPrintable(at));
-                const QImage drawn = chart->grab().toImage();
-                QCOMPARE(drawn.size(), size);
-                QVERIFY2(dark_pixels(drawn) > 0, qPrintable(at));
+                check_chart_layout(chart, QStringLiteral("%1 at %2x%3: ").arg(r.c->tag).arg(size.width()).arg(size.height()));
+                if (QTest::currentTestFailed()) return;
             }
         }
 
@@ -838,6 +885,33 @@ private slots:
         QVERIFY2(client.contains(window_->display_window()->geometry()),
                  qPrintable(QStringLiteral("%1x%2").arg(client.width()).arg(client.height())));
         save_screenshot(window_.get(), QStringLiteral("main_window_smallest"));
+    }
+
+    // At the main window's smallest size the chart stands over the report window inside the
+    // client area, with its caption, its summary and its legend whole.
+    void chart_fits_the_smallest_window()
+    {
+        for (const security_case* c : {&bill, &coupon, &thirty_year_bond}) {
+            fresh_window();
+            window_->resize(1, 1);
+            QCOMPARE(window_->size(), window_->minimumSize());
+            calculate(*c);
+            command(cmd_price_yield)->trigger();
+            command(cmd_price_yield_chart)->trigger();
+            ChartWindow* chart = window_->chart_window();
+            QVERIFY(chart->isVisible());
+            QVERIFY(window_->centralWidget()->rect().contains(chart->geometry()));
+            check_chart_layout(chart, QString::fromLatin1(c->tag) + QStringLiteral(" in the smallest window: "));
+            if (QTest::currentTestFailed()) return;
+            save_screenshot(window_.get(), QStringLiteral("main_window_smallest_chart_") + QLatin1String(c->tag));
+
+            // The longest security name's caption fits as well.
+            const int room = chart->width() - 4 - 2 * (chart->caption_height() - 2);
+            for (const char* name : menu_items) {
+                const QString caption = QString::fromLatin1(name) + QStringLiteral(" \u2013 Price/Yield Chart");
+                QVERIFY2(QFontMetrics(chart->caption_font()).horizontalAdvance(caption) <= room, qPrintable(caption));
+            }
+        }
     }
 
     // The report window shows whole lines down to its bottom bar, and scrolls sideways by the
