@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
+#include "batch/batch.h"
+#include "batch/csv.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "calvorin.h"
+#include "calculation/driver.h"
 #include "core/calendar.h"
-#include "core/driver.h"
 #include "formulas/yield_solver.h"
 
 namespace {

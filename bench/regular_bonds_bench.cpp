@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calvorin.h"
-#include "cli/request.h"
-#include "core/driver.h"
+#include "batch/request.h"
+#include "calculation/driver.h"
 #include "formulas/discounting.h"
 #include "formulas/yield_solver.h"
 

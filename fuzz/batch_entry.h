@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 namespace fuzz {
 

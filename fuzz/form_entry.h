@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "calvorin.h"
-#include "cli/inputs.h"
+#include "batch/inputs.h"
+#include "calculation/driver.h"
 #include "core/catalogue.h"
-#include "core/driver.h"
 #include "input/choice_groups.h"
 #include "input/table_form.h"
 #include "input/validation.h"

@@ -15,8 +15,8 @@
 
 #include <cstdio>
 
+#include "calculation/driver.h"
 #include "core/catalogue.h"
-#include "core/driver.h"
 #include "core/state.h"
 #include "input/form_layout.h"
 #include "input/validation.h"

@@ -1,5 +1,5 @@
-// The batch engine of calvorin-cli: columns, one row through run_request, workers, windows.
-#include "cli/batch.h"
+// The batch engine: columns, one row through run_request, workers, windows.
+#include "batch/batch.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "calvorin.h"
-#include "cli/inputs.h"
-#include "cli/json_output.h"
-#include "cli/messages.h"
-#include "cli/results.h"
+#include "batch/inputs.h"
+#include "batch/json_output.h"
+#include "batch/messages.h"
+#include "batch/results.h"
 #include "core/calendar.h"
 #include "formulas/equivalent_yields.h"
 

@@ -1,4 +1,4 @@
-// The batch engine of calvorin-cli: a CSV of securities in, a CSV of results out, in order.
+// The batch engine: a CSV of securities in, a CSV of results out, in order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv.h"
-#include "cli/request.h"
+#include "batch/csv.h"
+#include "batch/request.h"
 
 // Exit statuses of a batch.
 constexpr int batch_all_calculated = 0;

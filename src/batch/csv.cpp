@@ -1,5 +1,5 @@
 // Comma-separated records: the streaming reader, and the writer's quoting and number texts.
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The inputs of one calculation as the command line, the batch file and the help name them.
-#include "cli/inputs.h"
+#include "batch/inputs.h"
 
 #include <algorithm>
 #include <cctype>

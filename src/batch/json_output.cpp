@@ -1,27 +1,16 @@
 // The calculation state as one JSON object, and errors as JSON.
-#include "cli/json_output.h"
+#include "batch/json_output.h"
 
-#include <cstdio>
-
-#include "cli/inputs.h"
-#include "cli/request.h"
-#include "cli/results.h"
+#include "batch/inputs.h"
+#include "batch/request.h"
+#include "batch/results.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
 #include "formulas/formula_table.h"
+#include "input/date_entry.h"
 #include "reports/cash_flows.h"
 
 using nlohmann::json;
-
-std::string date_text(const date_st& d, bool iso) {
-    if (d.month == 0 && d.day == 0 && d.year == 0) return {};
-    if (iso) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-        return text;
-    }
-    return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
-}
 
 namespace {
 

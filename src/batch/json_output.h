@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calvorin.h"
-#include "cli/request.h"
+#include "batch/request.h"
 
 // With `iso_dates` the dates are YYYY-MM-DD; with `explain` the formula's situation is
 // named too (formula_name), and how the settlement was found from the deal date when it
@@ -23,5 +23,3 @@ nlohmann::json error_json(const calc_outcome& outcome);
 std::string field_name(int id);
 // The batch column of a focused control ("final_coupon", "steps", "basis"), or empty.
 std::string field_column_name(int id);
-// A date as M/D/YYYY (as YYYY-MM-DD with `iso`); empty for a zero date.
-std::string date_text(const date_st& d, bool iso = false);

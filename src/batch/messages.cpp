@@ -1,5 +1,5 @@
 // Texts from the input as messages show them: readable, harmless on a terminal, short.
-#include "cli/messages.h"
+#include "batch/messages.h"
 
 #include <cstdint>
 #include <cstdio>

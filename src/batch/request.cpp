@@ -1,5 +1,5 @@
 // One calculation as the command line and the batch reader ask for it.
-#include "cli/request.h"
+#include "batch/request.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/inputs.h"
-#include "cli/json_output.h"
-#include "cli/messages.h"
-#include "cli/trade_settlement.h"
+#include "batch/inputs.h"
+#include "batch/messages.h"
+#include "batch/trade_settlement.h"
+#include "calculation/driver.h"
+#include "calculation/formula_selection.h"
 #include "core/catalogue.h"
 #include "core/coupon_dates.h"
-#include "core/driver.h"
-#include "formulas/treasury_auction.h"
 #include "input/choice_groups.h"
 #include "input/date_entry.h"
 #include "input/table_form.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calvorin.h"
-#include "cli/inputs.h"
-#include "cli/trade_settlement.h"
+#include "batch/inputs.h"
+#include "batch/trade_settlement.h"
 #include "core/business_days.h"
 #include "core/catalogue.h"
 #include "input/table_form.h"

@@ -1,5 +1,5 @@
 // The figures of a calculation as the batch and the JSON write them.
-#include "cli/results.h"
+#include "batch/results.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The settlement found from the deal (trade) date.
-#include "cli/trade_settlement.h"
+#include "batch/trade_settlement.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "cli/messages.h"
+#include "batch/messages.h"
 #include "core/catalogue.h"
 #include "input/date_entry.h"
 

@@ -1,12 +1,12 @@
 // The calculation driver: preparation by class, the pipeline in its fixed order, the
 // price conventions and the municipal accrued interest.
-#include "core/driver.h"
+#include "calculation/driver.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "core/formula_selection.h"
-#include "core/sscm_variables.h"
+#include "calculation/formula_selection.h"
+#include "calculation/sscm_variables.h"
 #include "formulas/equivalent_yields.h"
 #include "formulas/formula_table.h"
 #include "formulas/price_volatility.h"
@@ -76,8 +76,6 @@ void accrued_display(calc_state& s) {
     if (municipal_rebased(s) && s.municipal_issue.julian != s.issue.julian)
         s.accrued_interest = s.municipal_accrued;
 }
-
-bool municipal_rebased(const calc_state& s) { return s.municipal_issue.month != 0; }
 
 double price_accrued_interest(const calc_state& s) {
     if (municipal_rebased(s) && s.E != 0)

@@ -2,6 +2,7 @@
 // price conventions and the municipal accrued interest.
 #pragma once
 #include "calvorin.h"
+#include "core/state.h"
 #include "formulas/formula_table.h"
 
 // Prepares the security by its class and runs the pipeline. The memo, when given, keeps the
@@ -14,9 +15,6 @@ void prepare_security(calc_state& s);
 void price_display(calc_state& s);
 void accrued_display(calc_state& s);
 
-// Whether `municipal` set a municipal security's odd coupon periods aside and put it on
-// the regular schedule counted back from maturity.
-bool municipal_rebased(const calc_state& s);
 // The accrued interest that the price formula subtracted from the present value: for a
 // re-based municipal security that of the regular schedule, not the reported one.
 double price_accrued_interest(const calc_state& s);

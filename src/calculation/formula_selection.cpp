@@ -1,10 +1,12 @@
 // Formula selection and the quasi-coupon schedules of odd first and last periods.
-#include "core/formula_selection.h"
+#include "calculation/formula_selection.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "formulas/treasury_auction.h"
 
 bool is_municipal(const calc_state& s) {
     return std::strncmp(s.security_name, "Municipal", 9) == 0;
@@ -110,4 +112,18 @@ void schedule_last_coupon(calc_state& s) {
         if (s.NCL > 15) program_error("Quasi-coupon periods in last period exceeds max allowed.");
         s.last_coupon[s.NCL] = coupon_date_before(s, s.final_coupon, -s.NCL);
     }
+}
+
+std::string treasury_auction_refusal(const calc_state& s) {
+    if (std::strcmp(s.security_name, "Treasury Coupon") != 0)
+        return "prices Treasury Coupon securities only";
+    if (s.day_count_basis != 2) return "counts actual days: it needs the actual/actual basis";
+    if (s.M != 2) return "prices semiannual coupons: it needs 2 coupons a year";
+    calc_state selected = s;
+    periodic_type(selected);
+    if (!treasury_auction_covers(selected.formula))
+        return "prices more than one coupon to a regular last period, after a regular, odd "
+               "short or odd long first period (formulas 7, 8 and 9), not formula " +
+               std::to_string(selected.formula);
+    return {};
 }

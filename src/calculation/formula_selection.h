@@ -1,5 +1,7 @@
 // Formula selection and the quasi-coupon schedules of odd first and last periods.
 #pragma once
+#include <string>
+
 #include "calvorin.h"
 
 void periodic_type(calc_state& s);
@@ -10,3 +12,7 @@ void schedule_first_coupon(calc_state& s);
 void schedule_last_coupon(calc_state& s);
 // True when the first nine characters of `security_name` are "Municipal".
 bool is_municipal(const calc_state& s);
+// Why the auction formula cannot price the security of a validated state, or empty when it
+// can. It covers Treasury Coupon securities on actual days with semiannual coupons and more
+// than one period to a regular last coupon: a regular, odd short or odd long first period.
+std::string treasury_auction_refusal(const calc_state& s);

@@ -1,9 +1,9 @@
 // The SSCM variables: each computed only for the formulas that use it.
-#include "core/sscm_variables.h"
+#include "calculation/sscm_variables.h"
 
+#include "calculation/formula_selection.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
-#include "core/formula_selection.h"
 #include "formulas/formula_table.h"
 
 namespace {

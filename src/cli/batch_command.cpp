@@ -13,8 +13,8 @@
 #include <new>
 #include <thread>
 
-#include "cli/batch.h"
-#include "cli/messages.h"
+#include "batch/batch.h"
+#include "batch/messages.h"
 
 namespace {
 

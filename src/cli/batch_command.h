@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 #include "cli/output_file.h"
 
 // FILE ("-" for standard input) to OUTPUT ("" or "-" for standard output, else written

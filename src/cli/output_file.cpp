@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "cli/messages.h"
+#include "batch/messages.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The master table of price formulas, and the price and yield steps that read it.
 #include "formulas/formula_table.h"
 
-#include "core/short_term_formulas.h"
 #include "formulas/closed_form_yield.h"
 #include "formulas/periodic_price.h"
+#include "formulas/short_term_formulas.h"
 #include "formulas/stepped_coupon.h"
 #include "formulas/treasury_auction.h"
 

@@ -1,83 +1,9 @@
-// The master table of price formulas: for each formula number the situation it prices, its
-// price function, its yield side, the shapes of its first and last periods, the quantities
-// it reads and its lines in the price/yield report; price_calc and yield_value beside it.
+// The master table of price formulas (its rows in formula_row.h): price_calc and yield_value
+// over it.
 #pragma once
-#include <cstdint>
-
 #include "calvorin.h"
+#include "formulas/formula_row.h"
 #include "formulas/yield_solver.h"
-
-// The shape of a first or last coupon period. `none` where the formula has no coupon
-// periods (discount and interest-at-maturity securities) or none before the last one.
-enum class period_shape { none, regular, odd_short, odd_long };
-
-// How the formula discounts the payments to settlement.
-enum class discounting {
-    money_market,     // simple interest over days / year (formulas 2 and 4)
-    final_period,     // simple interest over the fraction of the final period (6, 11, 13, 21)
-    periodic,         // compounding at the yield per coupon period
-};
-
-// What a formula reads: the SSCM variables that variable_calc computes for it and the
-// inputs it uses, as a mask. The SSCM variables report shows the same set.
-enum formula_reads : std::uint32_t {
-    reads_A = 1u << 0,      // accrued days (A_municipal with it for a municipal security)
-    reads_Ai = 1u << 1,
-    reads_B = 1u << 2,
-    reads_DFC = 1u << 3,
-    reads_DFCi = 1u << 4,
-    reads_DIM = 1u << 5,
-    reads_DLC = 1u << 6,
-    reads_DLCi = 1u << 7,
-    reads_DLQ = 1u << 8,
-    reads_DR = 1u << 9,
-    reads_DSC = 1u << 10,
-    reads_DSCi = 1u << 11,
-    reads_DSM = 1u << 12,
-    reads_DSR = 1u << 13,
-    reads_E = 1u << 14,
-    reads_LQL = 1u << 15,
-    reads_M = 1u << 16,
-    reads_N = 1u << 17,
-    reads_Ni = 1u << 18,
-    reads_NCF = 1u << 19,   // and the first_coupon schedule, NLFi, Nqf
-    reads_NCL = 1u << 20,   // and the last_coupon schedule, NLLi
-    reads_NLL = 1u << 21,
-    reads_Nq = 1u << 22,
-    reads_Nql = 1u << 23,
-    reads_R = 1u << 24,
-    reads_Ri = 1u << 25,
-    reads_RV = 1u << 26,
-    reads_Y = 1u << 27,
-};
-
-// ORDER FORMULA: one row per price formula number.
-struct formula_row {
-    int number;
-    const char* situation;           // the security and period shapes it prices, in words
-    void (*price)(calc_state& s);    // a closed-form price at `Y` (or `DR`), else null
-    root_function root;              // the price as a function of a trial yield, else null
-    int yield_formula;               // the closed-form yield partner, 0 when solved iteratively
-    void (*yield)(calc_state& s);    // that partner, else null
-    period_shape first, last;
-    discounting kind;
-    std::uint32_t reads;
-    const char* description[2];      // lines of the price/yield report (null when none)
-    // The yields of `count` target prices by the solver with this formula's price inlined
-    // (yield_calc_side_by_side), else null: yield_value then solves on `root`.
-    void (*solve)(calc_state& s, const double* targets, double* yields, int count,
-                  price_memo& memo) = nullptr;
-};
-
-// The row of a formula number; null for a number that has none.
-const formula_row* find_formula(int number);
-
-// Whether the current formula reads a quantity (false when there is no formula).
-bool formula_reads(const calc_state& s, std::uint32_t quantity);
-
-// The shapes of the current formula's first and last periods (none without a formula).
-period_shape first_period(const calc_state& s);
-period_shape last_period(const calc_state& s);
 
 // The price from the yield (from the discount rate for a discount security), unless the
 // price is already an input: the formula's closed form, or its root function at `Y`.

@@ -3,7 +3,7 @@
 // formulas and the cash-flow schedule both read these, so they cannot drift apart.
 #pragma once
 #include "calvorin.h"
-#include "formulas/formula_table.h"
+#include "formulas/formula_row.h"
 
 struct payment_times {
     period_shape first, last;   // the shapes of the first and last periods

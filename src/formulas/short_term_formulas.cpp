@@ -1,6 +1,6 @@
 // Simple-interest formulas: discount securities (1, 2), interest at maturity (3, 4) and
 // the final regular coupon period (5, 6). Odd numbers give the yield, even the price.
-#include "core/short_term_formulas.h"
+#include "formulas/short_term_formulas.h"
 
 void formula_1(calc_state& s) {
     const double invested_yield = (s.RV - s.P) / s.P;

@@ -3,16 +3,10 @@
 #include "formulas/treasury_auction.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "core/formula_selection.h"
 #include "formulas/discounting.h"
 
 namespace {
-
-// The price formulas whose schedules the auction formula covers: a regular (7), odd short
-// (8) or odd long (9) first period, then regular coupons to a regular last period.
-bool covered(int formula) { return formula == 7 || formula == 8 || formula == 9; }
 
 double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
 
@@ -62,22 +56,10 @@ double accrued(const calc_state& s) {
 
 }  // namespace
 
-bool uses_treasury_auction(const calc_state& s) {
-    return s.convention == convention_treasury_auction && covered(s.formula);
-}
+bool treasury_auction_covers(int formula) { return formula == 7 || formula == 8 || formula == 9; }
 
-std::string treasury_auction_refusal(const calc_state& s) {
-    if (std::strcmp(s.security_name, "Treasury Coupon") != 0)
-        return "prices Treasury Coupon securities only";
-    if (s.day_count_basis != 2) return "counts actual days: it needs the actual/actual basis";
-    if (s.M != 2) return "prices semiannual coupons: it needs 2 coupons a year";
-    calc_state selected = s;
-    periodic_type(selected);
-    if (!covered(selected.formula))
-        return "prices more than one coupon to a regular last period, after a regular, odd "
-               "short or odd long first period (formulas 7, 8 and 9), not formula " +
-               std::to_string(selected.formula);
-    return {};
+bool uses_treasury_auction(const calc_state& s) {
+    return s.convention == convention_treasury_auction && treasury_auction_covers(s.formula);
 }
 
 double treasury_auction_price(calc_state& s, double yield) {

@@ -1,18 +1,15 @@
 // Prices of Treasury notes and bonds as the Treasury prices its auctions (31 CFR Part 356,
 // Appendix B): whole periods compounded, the period in which settlement falls at simple interest.
 #pragma once
-#include <string>
-
 #include "calvorin.h"
 
 // True when the state is priced by the auction formula: the convention is chosen and the
 // security's price formula is one it covers (7, 8 or 9).
 bool uses_treasury_auction(const calc_state& s);
 
-// Why the auction formula cannot price the security of a validated state, or empty when it
-// can. It covers Treasury Coupon securities on actual days with semiannual coupons and more
-// than one period to a regular last coupon: a regular, odd short or odd long first period.
-std::string treasury_auction_refusal(const calc_state& s);
+// True for the price formulas whose schedules the auction formula covers: a regular (7), odd
+// short (8) or odd long (9) first period, then regular coupons to a regular last period.
+bool treasury_auction_covers(int formula);
 
 // The root function of the convention, for formulas 7, 8 and 9. With v = 1/(1 + y/M), the
 // value at the next (quasi-)coupon date of the payments from there on,

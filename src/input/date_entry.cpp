@@ -1,7 +1,8 @@
-// Dates typed as MM/DD/YYYY: splitting the text and checking the calendar date.
+// Dates typed as MM/DD/YYYY: splitting the text and checking the calendar date; a date as text.
 #include "input/date_entry.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "core/calendar.h"
@@ -69,3 +70,13 @@ int enter_date(std::string_view text, date_st& date) {
 }
 
 int enter_date(const char* buffer, date_st& date) { return enter_date(std::string_view(buffer), date); }
+
+std::string date_text(const date_st& d, bool iso) {
+    if (d.month == 0 && d.day == 0 && d.year == 0) return {};
+    if (iso) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+        return text;
+    }
+    return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
+}

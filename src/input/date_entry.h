@@ -1,5 +1,6 @@
-// Dates typed as MM/DD/YYYY: splitting the text and checking the calendar date.
+// Dates typed as MM/DD/YYYY: splitting the text and checking the calendar date; a date as text.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "calvorin.h"
@@ -13,3 +14,5 @@ int edit_date(const date_st& date);
 // parse_date, edit_date, then the Julian number; returns 0 or the first error code.
 int enter_date(const char* buffer, date_st& date);
 int enter_date(std::string_view text, date_st& date);
+// A date as M/D/YYYY (as YYYY-MM-DD with `iso`); empty for a zero date.
+std::string date_text(const date_st& d, bool iso = false);

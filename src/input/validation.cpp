@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "calculation/sscm_variables.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
-#include "core/short_term_formulas.h"
-#include "core/sscm_variables.h"
 #include "core/state.h"
+#include "formulas/short_term_formulas.h"
 #include "input/choice_groups.h"
 #include "input/date_entry.h"
 

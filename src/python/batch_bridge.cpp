@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
+#include "batch/batch.h"
+#include "batch/csv.h"
 
 namespace {
 

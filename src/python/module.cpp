@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
-#include "cli/inputs.h"
-#include "cli/json_output.h"
-#include "cli/request.h"
+#include "batch/batch.h"
+#include "batch/csv.h"
+#include "batch/inputs.h"
+#include "batch/json_output.h"
+#include "batch/request.h"
 #include "core/business_days.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"

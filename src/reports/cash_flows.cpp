@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "calculation/driver.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
-#include "core/driver.h"
 #include "formulas/formula_table.h"
 #include "formulas/payment_times.h"
 #include "formulas/treasury_auction.h"

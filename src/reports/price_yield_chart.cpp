@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/driver.h"
+#include "calculation/driver.h"
 #include "formulas/formula_table.h"
 
 double price_yield_chart::tangent(double yield) const {

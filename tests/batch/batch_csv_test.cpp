@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 namespace {
 

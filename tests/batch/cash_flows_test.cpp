@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
-#include "cli/json_output.h"
-#include "core/driver.h"
+#include "batch/request.h"
+#include "calculation/driver.h"
+#include "input/date_entry.h"
 #include "reports/cash_flows.h"
 #include "reports/reports.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "cli/request.h"
+#include "batch/request.h"
 #include "reports/price_yield_chart.h"
 
 namespace {

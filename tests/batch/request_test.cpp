@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/request.h"
+#include "batch/request.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
+#include "calculation/driver.h"
 #include "test_support.h"
 
 using support::d;

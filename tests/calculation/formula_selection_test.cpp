@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
-#include "core/formula_selection.h"
-#include "core/sscm_variables.h"
+#include "calculation/driver.h"
+#include "calculation/formula_selection.h"
+#include "calculation/sscm_variables.h"
 #include "test_support.h"
 
 using support::d;

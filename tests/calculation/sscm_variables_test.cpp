@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
-#include "core/sscm_variables.h"
+#include "calculation/driver.h"
+#include "calculation/sscm_variables.h"
 #include "test_support.h"
 
 using support::d;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 #include "cli_runner.h"
 #include "file_support.h"
 

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/request.h"
 #include "cli/cli_runner.h"
-#include "cli/json_output.h"
-#include "cli/request.h"
+#include "input/date_entry.h"
 #include "reports/cash_flows.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv.h"
+#include "batch/csv.h"
 #include "cli_runner.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 #include "cli/cli_runner.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "calvorin.h"
+#include "calculation/driver.h"
 #include "core/calendar.h"
-#include "core/driver.h"
 
 namespace fixtures {
 

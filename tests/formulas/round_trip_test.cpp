@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "calculation/sscm_variables.h"
 #include "formula_fixtures.h"
-#include "core/sscm_variables.h"
 #include "formulas/equivalent_yields.h"
 #include "formulas/formula_table.h"
 #include "formulas/periodic_price.h"

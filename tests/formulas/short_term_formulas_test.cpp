@@ -1,7 +1,7 @@
 // Discount, interest-at-maturity and final-period formulas on their worked examples.
 #include <gtest/gtest.h>
 
-#include "core/short_term_formulas.h"
+#include "formulas/short_term_formulas.h"
 
 namespace {
 

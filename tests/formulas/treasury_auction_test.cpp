@@ -6,7 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/driver.h"
+#include "calculation/driver.h"
+#include "calculation/formula_selection.h"
 #include "formula_fixtures.h"
 #include "formulas/periodic_price.h"
 #include "formulas/treasury_auction.h"

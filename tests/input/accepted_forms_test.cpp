@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
+#include "calculation/driver.h"
 #include "input/validation.h"
 #include "reports/cash_flows.h"
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
+#include "batch/batch.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
