@@ -46,16 +46,25 @@ std::string bootstrap_par(yield_curve& curve) {
     curve.knot_rate.push_back(node_yield(curve, 0.5));
     const double horizon = std::max(curve.nodes.back().tenor, curve_horizon_years);
     const int last = static_cast<int>(std::ceil(2.0 * horizon - 1e-9));
-    // sum_{k<n} d_k, kept as n rises; d_1 from the knot at half a year.
-    double annuity = 1.0 / (1.0 + curve.knot_rate.back() / 2.0);
+    // The par bond of the half year before pays c_{n-1} on each unit of the annuity
+    // A_{n-1} = sum_{k<n} d_k and is worth one: 1 = c_{n-1} A_{n-1} + d_{n-1}. So the
+    // equation for d_n, 1 = c_n A_{n-1} + (1 + c_n) d_n, is
+    //     d_n = (d_{n-1} - (c_n - c_{n-1}) A_{n-1}) / (1 + c_n),
+    // which does not lose d_n in the difference of two numbers near one when d_n is small
+    // (high yields, long times), and on a flat par curve is d_{n-1} / (1 + c).
+    double c_before = curve.knot_rate.back() / 2.0;   // the half year's: one payment, c = z/2
+    double d_before = 1.0 / (1.0 + c_before);
+    double annuity = d_before;
     for (int n = 2; n <= last; ++n) {
         const double c = node_yield(curve, n / 2.0) / 2.0;   // the coupon per unit, p/2
-        const double d_n = (1.0 - c * annuity) / (1.0 + c);
+        const double d_n = (d_before - (c - c_before) * annuity) / (1.0 + c);
         if (!(d_n > 0.0))
             return "the par curve has no zero rate at " + years_text(n / 2.0) + " years";
         curve.knot_time.push_back(n / 2.0);
         curve.knot_rate.push_back(2.0 * (std::pow(d_n, -1.0 / n) - 1.0));
         annuity += d_n;
+        c_before = c;
+        d_before = d_n;
     }
     return {};
 }

@@ -47,7 +47,12 @@ bool percent_value(std::string_view text, double& value) {
     return end == copy.c_str() + copy.size() && errno == 0 && std::isfinite(value);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text.substr(0, 40)) + "'"; }
+std::string quoted(std::string_view text) {
+    std::string quote(1, '\'');
+    quote.append(text.substr(0, 40));
+    quote += '\'';
+    return quote;
+}
 
 }  // namespace
 
