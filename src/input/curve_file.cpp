@@ -70,9 +70,10 @@ bool curve_tenor(std::string_view text, double& years) {
     return true;
 }
 
-std::string parse_curve(std::string_view text, const std::string& name, std::int32_t settlement,
+namespace {
+
+std::string parse_nodes(std::string_view text, const std::string& name, std::int32_t settlement,
                         curve_input& curve) {
-    curve = curve_input{};
     const auto at = [&name](int line) {
         return "curve file " + name + ", line " + std::to_string(line) + ": ";
     };
@@ -107,7 +108,8 @@ std::string parse_curve(std::string_view text, const std::string& name, std::int
             if (!pair || !curve_tenor(where, years) || !percent_value(value, percent))
                 return at(number) + quoted(line) +
                        " is not a tenor (such as 3M or 10Y) and a yield in percent";
-            label.back() = static_cast<char>(std::toupper(static_cast<unsigned char>(label.back())));
+            const unsigned char unit = static_cast<unsigned char>(label.back());
+            label.back() = static_cast<char>(std::toupper(unit));
         } else {
             std::int32_t julian = 0;
             if (!pair || !holiday_date(where, julian) || !percent_value(value, percent))
@@ -130,7 +132,8 @@ std::string parse_curve(std::string_view text, const std::string& name, std::int
     if (form == no_header)
         return "curve file " + name + " is empty: no header 'tenor,yield' or 'date,yield'";
     if (curve.nodes.size() < 2)
-        return "curve file " + name + " has " + std::to_string(curve.nodes.size()) + (curve.nodes.size() == 1 ? " node" : " nodes") +
+        return "curve file " + name + " has " + std::to_string(curve.nodes.size()) +
+               (curve.nodes.size() == 1 ? " node" : " nodes") +
                "; a curve needs at least two";
     // Ascending tenor, the labels in step.
     std::vector<std::size_t> order(curve.nodes.size());
@@ -145,6 +148,16 @@ std::string parse_curve(std::string_view text, const std::string& name, std::int
     }
     curve = std::move(sorted);
     return {};
+}
+
+}  // namespace
+
+std::string parse_curve(std::string_view text, const std::string& name, std::int32_t settlement,
+                        curve_input& curve) {
+    curve_input read;
+    std::string error = parse_nodes(text, name, settlement, read);
+    curve = error.empty() ? std::move(read) : curve_input{};
+    return error;
 }
 
 std::string read_curve_file(const std::string& path, std::int32_t settlement, curve_input& curve) {

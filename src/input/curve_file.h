@@ -26,7 +26,7 @@ bool curve_tenor(std::string_view text, double& years);
 // Julian day number, on Actual/365) and a yield in percent. Blank lines and `#` to the end of
 // a line are skipped. Returns "" or what is wrong, naming `name` and the line: a header that
 // is neither, a line that is not a tenor (or a date after settlement) and a yield, a tenor
-// twice, a yield outside -5 % to 50 %, fewer than two nodes.
+// twice, a yield outside -5 % to 50 %, fewer than two nodes; `curve` is then left empty.
 std::string parse_curve(std::string_view text, const std::string& name, std::int32_t settlement,
                         curve_input& curve);
 // The same for the file at `path`; a file that cannot be read is an error naming it.

@@ -110,7 +110,9 @@ TEST(YieldCurve, BadNodesAreRefused) {
         {curve_par, {{1.0, 0.04}}, "a curve needs at least two nodes"},
         {curve_zero, {}, "a curve needs at least two nodes"},
         {curve_par, {{1.0, 0.04}, {0.0, 0.04}}, "a curve's tenors must be positive"},
-        {curve_par, {{2.0, 0.04}, {1.0, 0.04}, {2.0, 0.05}}, "the tenor 2 years is on the curve twice"},
+        {curve_par,
+         {{2.0, 0.04}, {1.0, 0.04}, {2.0, 0.05}},
+         "the tenor 2 years is on the curve twice"},
         {curve_zero, {{1.0, NAN}, {2.0, 0.04}}, "a curve's yields must be numbers"},
         // Twenty years of negative rates make the annuity so large that a 22.5 % coupon at
         // 20.5 years is worth more than par by itself: no discount factor solves the par bond.
