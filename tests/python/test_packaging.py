@@ -32,11 +32,12 @@ STUBTEST_ALLOWLIST = r"calvorin\.(frames|spreadsheet|business_days|errors)(\..*)
 
 
 def _copy_ignoring(folder, names):
-    """What a clean clone does not have: build trees, and what Python writes beside files."""
+    """What a clean clone does not have: build trees, the README's environment env/, and
+    what Python writes beside files."""
     top = Path(folder) == ROOT
     return [n for n in names
-            if n in ("__pycache__", ".git", "dist") or n.endswith(".egg-info")
-            or (top and (n.startswith("build") or n.startswith("fuzz-build")))]
+            if n in ("__pycache__", ".git") or n.endswith(".egg-info")
+            or (top and (n in ("dist", "env") or n.startswith(("build", "fuzz-build"))))]
 
 
 def _environment():
