@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev
           libgl-dev libcli11-dev nlohmann-json3-dev fonts-liberation
           pybind11-dev python3-dev python3-numpy python3-pandas python3-dask
-          python3-distributed python3-pytest help2man)
+          python3-distributed python3-pytest help2man python3-venv python3-setuptools
+          python3-wheel python3-build mypy)
 
 install_missing() {
   local missing=() p
@@ -42,13 +43,17 @@ run_tests() {
 }
 
 # The Python package's tests with Debian's Python, against the package and calvorin-cli of
-# build dir $1; further arguments are environment settings. pytest's status 5 means it
-# found no tests, which is a failure here.
+# build dir $1; the further arguments NAME=VALUE are environment settings, the rest pytest's.
+# pytest's status 5 means it found no tests, which is a failure here.
 run_python_tests() {
-  local dir=$1 status=0
+  local dir=$1 status=0 settings=()
   shift
-  env PYTHONPATH="$PWD/$dir/python" CALVORIN_CLI="$PWD/$dir/calvorin-cli" "$@" \
-    /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/python || status=$?
+  while (($#)) && [[ $1 == *=* ]]; do
+    settings+=("$1")
+    shift
+  done
+  env PYTHONPATH="$PWD/$dir/python" CALVORIN_CLI="$PWD/$dir/calvorin-cli" "${settings[@]}" \
+    /usr/bin/python3 -m pytest -q -p no:cacheprovider "$@" tests/python || status=$?
   if [ "$status" -eq 5 ]; then
     echo "pytest found no tests in tests/python" >&2
     return 1
@@ -77,10 +82,12 @@ case "${1:-}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_tests build-asan
     # The instrumented extension in Debian's uninstrumented Python: the sanitizer runtimes
-    # loaded first; no leak check, since the interpreter keeps its objects to the end.
+    # loaded first; no leak check, since the interpreter keeps its objects to the end. The
+    # tests that install the package anew ran in the normal build (they would build it under
+    # the preloaded runtimes).
     run_python_tests build-asan \
       LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)" \
-      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 -m "not install"
     ;;
   fuzz)
     packages=(clang libclang-rt-14-dev g++ cmake ninja-build libcli11-dev nlohmann-json3-dev)
