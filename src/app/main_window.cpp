@@ -15,6 +15,7 @@
 #include "app/chart_window.h"
 #include "app/display_window.h"
 #include "core/catalogue.h"
+#include "core/state.h"
 #include "reports/price_yield_chart.h"
 #include "reports/reports.h"
 
@@ -188,7 +189,7 @@ void MainWindow::input()
 {
     hide_report_windows();
     fnInput(this, *state_, note_, flags_, [this](int status) { exit_program(status); });
-    set_report_commands(state_->P != 0.0 && state_->Y != 0.0);
+    set_report_commands(calculation_done(*state_));
 }
 
 void MainWindow::show_report(QAction* action)

@@ -97,6 +97,66 @@ print_measure measure_printer(QPrinter& printer)
     return m;
 }
 
+namespace {
+
+// The job's status box, and whether the user cancelled the job from it.
+struct print_status {
+    QPointer<PrintStatusDialog> box;
+    bool user_abort = false;
+};
+
+// Shows the status box over the main window; a cancel from it gives the main window back
+// at once and the box goes.
+void open_status_dialog(print_status& status, const QString& document, QWidget* main_window)
+{
+    status.box = new PrintStatusDialog(document, main_window);
+    QObject::connect(status.box, &PrintStatusDialog::cancelled, status.box, [&status, main_window] {
+        status.user_abort = true;
+        main_window->setEnabled(true);
+        status.box->hide();
+        status.box->setEnabled(false);
+        status.box->deleteLater();
+        status.box = nullptr;
+    });
+    status.box->show();
+}
+
+// Draws the pages in their order, asking `go_on` after each whether to carry on. False when
+// the printer failed; a stop asked for by `go_on` still ends the document, a failed page
+// aborts it.
+bool print_pages(QPrinter& printer, const report_buffer& r, const print_measure& m,
+                 const std::vector<print_page>& pages, const print_hooks& hooks,
+                 const std::function<bool()>& go_on)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setFont(report_font(print_point_size));
+    painter.setPen(Qt::black);
+    const int ascent = QFontMetrics(painter.font(), &printer).ascent();
+    bool success = true;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const print_page& page = pages[i];
+        QStringList lines;
+        for (int line = 0; line < page.line_count; ++line) {
+            const QString text = QString::fromLatin1(r.display[page.first_line + line]);
+            painter.drawText(0, m.line_height * line + ascent, text);
+            lines << text;
+        }
+        if (hooks.page_printed) hooks.page_printed(page, lines);
+        if (!go_on()) break;
+        if (i + 1 < pages.size() && !printer.newPage()) {
+            success = false;
+            break;
+        }
+    }
+    if (success) return painter.end();
+    printer.abort();
+    painter.end();
+    return false;
+}
+
+}  // namespace
+
 int PrintResults(QWidget* main_window, const calc_state& s, report_buffer& r,
                  const print_hooks& hooks)
 {
@@ -119,62 +179,21 @@ int PrintResults(QWidget* main_window, const calc_state& s, report_buffer& r,
 
     // The main window takes no input until the job ends or is cancelled.
     main_window->setEnabled(false);
-    bool success = true;
-    bool user_abort = false;
-    QPointer<PrintStatusDialog> status = new PrintStatusDialog(document, main_window);
-    QObject::connect(status, &PrintStatusDialog::cancelled, status, [&] {
-        user_abort = true;
-        main_window->setEnabled(true);
-        status->hide();
-        status->setEnabled(false);
-        status->deleteLater();
-        status = nullptr;
-    });
-    status->show();
+    print_status status;
+    open_status_dialog(status, document, main_window);
 
     // Between pages the application's events are handled, so that the box can cancel.
-    auto abort_proc = [&user_abort] {
+    auto abort_proc = [&status] {
         QApplication::processEvents(QEventLoop::AllEvents);
-        return !user_abort;
+        return !status.user_abort;
     };
     abort_proc();
 
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        success = false;
-    } else {
-        painter.setFont(report_font(print_point_size));
-        painter.setPen(Qt::black);
-        const int ascent = QFontMetrics(painter.font(), &printer).ascent();
-        const std::vector<print_page> pages =
-            paginate(total_lines, m.lines_per_page, copies, collated);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const print_page& page = pages[i];
-            QStringList lines;
-            for (int line = 0; line < page.line_count; ++line) {
-                const QString text = QString::fromLatin1(r.display[page.first_line + line]);
-                painter.drawText(0, m.line_height * line + ascent, text);
-                lines << text;
-            }
-            if (hooks.page_printed) hooks.page_printed(page, lines);
-            if (!abort_proc()) break;
-            if (i + 1 < pages.size() && !printer.newPage()) {
-                success = false;
-                break;
-            }
-        }
-        // A cancel alone still ends the document; a failed page does not.
-        if (success) {
-            success = painter.end();
-        } else {
-            printer.abort();
-            painter.end();
-        }
-    }
-
-    if (!user_abort) {
+    const std::vector<print_page> pages = paginate(total_lines, m.lines_per_page, copies, collated);
+    const bool success = print_pages(printer, r, m, pages, hooks, abort_proc);
+    if (!status.user_abort) {
         main_window->setEnabled(true);
-        delete status;
+        delete status.box;
     }
-    return success && !user_abort ? 1 : 0;
+    return success && !status.user_abort ? 1 : 0;
 }
