@@ -94,14 +94,6 @@ int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
                      std::string& message, const batch_window& window = {},
                      const batch_progress& progress = {});
 
-// The output's header line and one result line, as calculate_batch writes them; for those
-// who calculate rows of their own. `row` is the row's number; false when it did not
-// calculate (its error is in the line).
-// With `convention_column`, the row's price convention follows its security.
-std::string batch_result_header(bool convention_column = false);
-bool append_result_line(std::string& out, std::uint64_t row, const calc_request& request,
-                        bool convention_column = false);
-
 // The face amount of a position: 100 for an empty text; a number, with thousands separators
 // in groups of three or without them (5,000,000 or 5000000). False for a text that is no
 // amount.

@@ -52,34 +52,37 @@ std::string formula_name(const calc_state& s) {
     return row ? row->situation : std::string();
 }
 
-json state_json(const calc_state& s, const json_style& style) {
+namespace {
+
+// How many entries of the period arrays the security uses: its accrual periods, the
+// quasi-coupon periods of an odd first and an odd last period, its step periods.
+struct used_slots {
+    int accrual, first, last, steps;
+};
+
+used_slots used_slots_of(const calc_state& s) {
     auto reads = [&](std::uint32_t quantity) { return formula_reads(s, quantity); };
     const bool odd_long_first = reads(reads_NCF);
-    const int ai_used = !reads(reads_Ai) ? 0 : odd_long_first ? s.NCF : s.NCL;
-    const int first_used = odd_long_first ? s.NCF : 0;
-    const int last_used = reads(reads_NCL | reads_NLL) ? s.NCL : 0;   // a last_coupon schedule
-    const int step_used = reads(reads_Ni) ? s.nc + 1 : 0;
+    return {!reads(reads_Ai) ? 0 : odd_long_first ? s.NCF : s.NCL,
+            odd_long_first ? s.NCF : 0,
+            reads(reads_NCL | reads_NLL) ? s.NCL : 0,   // a last_coupon schedule
+            reads(reads_Ni) ? s.nc + 1 : 0};
+}
 
-    json j;
-    j["security_name"] = s.security_name;
-    j["security_type"] = s.security_type;
-    j["formula"] = s.formula;
-    if (style.explain) j["formula_name"] = formula_name(s);
-    j["first_coupon_length"] = s.first_coupon_length;
-    j["last_coupon_length"] = s.last_coupon_length;
-
+// The SSCM variables by their names.
+void add_variables(json& j, const calc_state& s, const used_slots& used) {
     j["A"] = s.A;
     j["A_municipal"] = s.A_municipal;
-    j["Ai"] = slots(s.Ai, ai_used);
+    j["Ai"] = slots(s.Ai, used.accrual);
     j["B"] = s.B;
     j["DFC"] = s.DFC;
-    j["DFCi"] = slots(s.DFCi, first_used);
+    j["DFCi"] = slots(s.DFCi, used.first);
     j["DIM"] = s.DIM;
     j["DLC"] = s.DLC;
-    j["DLCi"] = slots(s.DLCi, last_used);
+    j["DLCi"] = slots(s.DLCi, used.last);
     j["DLQ"] = s.DLQ;
     j["DSC"] = s.DSC;
-    j["DSCi"] = slots(s.DSCi, reads(reads_DSCi) ? s.NCL : 0);
+    j["DSCi"] = slots(s.DSCi, formula_reads(s, reads_DSCi) ? s.NCL : 0);
     j["DSM"] = s.DSM;
     j["DSR"] = s.DSR;
     j["E"] = s.E;
@@ -88,52 +91,59 @@ json state_json(const calc_state& s, const json_style& style) {
     j["N"] = s.N;
     j["NCF"] = s.NCF;
     j["NCL"] = s.NCL;
-    j["Ni"] = slots(s.Ni, step_used);
-    j["NLFi"] = slots(s.NLFi, first_used);
+    j["Ni"] = slots(s.Ni, used.steps);
+    j["NLFi"] = slots(s.NLFi, used.first);
     j["NLL"] = s.NLL;
-    j["NLLi"] = slots(s.NLLi, last_used);
+    j["NLLi"] = slots(s.NLLi, used.last);
     j["Nq"] = s.Nq;
     j["Nqf"] = s.Nqf;
     j["Nql"] = s.Nql;
+}
 
-    j["deal"] = date_json(s.deal, style.iso_dates);
-    j["issue"] = date_json(s.issue, style.iso_dates);
-    j["settle"] = date_json(s.settle, style.iso_dates);
-    j["next_coupon"] = date_json(s.next_coupon, style.iso_dates);
+void add_dates(json& j, const calc_state& s, bool iso) {
+    j["deal"] = date_json(s.deal, iso);
+    j["issue"] = date_json(s.issue, iso);
+    j["settle"] = date_json(s.settle, iso);
+    j["next_coupon"] = date_json(s.next_coupon, iso);
     // The engine finds the quasi-coupon date before settlement for an odd short first
     // coupon; with a regular first period the previous coupon is the period's start, the
     // issue field (a municipal's regular schedule moves that to the entered issue's place).
     const bool regular_first = first_period(s) == period_shape::regular &&
                                s.municipal_issue.julian == 0 && s.issue.julian != 0;
-    j["previous_coupon"] = date_json(
-        s.previous_coupon.julian == 0 && regular_first ? s.issue : s.previous_coupon,
-        style.iso_dates);
-    j["final_coupon"] = date_json(s.final_coupon, style.iso_dates);
-    j["maturity"] = date_json(s.maturity, style.iso_dates);
-    j["municipal_issue"] = date_json(s.municipal_issue, style.iso_dates);
+    j["previous_coupon"] =
+        date_json(s.previous_coupon.julian == 0 && regular_first ? s.issue : s.previous_coupon, iso);
+    j["final_coupon"] = date_json(s.final_coupon, iso);
+    j["maturity"] = date_json(s.maturity, iso);
+    j["municipal_issue"] = date_json(s.municipal_issue, iso);
+}
 
+// The amounts, and the result figures: null where the security has no such figure (and,
+// as every number here, where it is no finite number).
+void add_amounts_and_figures(json& j, const calc_state& s, const used_slots& used) {
     j["R"] = s.R;
     j["RV"] = s.RV;
-    j["Ri"] = slots(s.Ri, step_used);
+    j["Ri"] = slots(s.Ri, used.steps);
     j["municipal_accrued"] = s.municipal_accrued;
     j["duration_vector"] = slots(s.duration_vector, 4);
     j["target_price"] = s.target_price;
-    // The result figures: null where the security has no such figure (and, as every
-    // number here, where it is no finite number).
     for (const result_figure& figure : result_figures)
         j[figure.name] = figure.applies(s) ? json(figure.value(s)) : json(nullptr);
+}
 
-    // The conventions the calculation used.
+// The conventions the calculation used, and the quasi-coupon dates of an odd first and an
+// odd last period.
+void add_conventions(json& j, const calc_state& s, const used_slots& used, bool iso) {
     j["day_count_basis"] = s.day_count_basis;
     j["eom_rule"] = s.eom_rule;
     j["price_accuracy"] = s.price_accuracy;
     j["price_rounding"] = s.price_rounding;
     j["price_format"] = s.price_format;
     j["nc"] = s.nc;
-    // The quasi-coupon dates of an odd first and an odd last period.
-    j["first_coupon"] = first_used ? dates(s.first_coupon, 1, s.NCF + 1, style.iso_dates) : json::array();
-    j["last_coupon"] = last_used ? dates(s.last_coupon, 0, s.NCL, style.iso_dates) : json::array();
+    j["first_coupon"] = used.first ? dates(s.first_coupon, 1, s.NCF + 1, iso) : json::array();
+    j["last_coupon"] = used.last ? dates(s.last_coupon, 0, s.NCL, iso) : json::array();
+}
 
+void add_cash_flows(json& j, const calc_state& s, const json_style& style) {
     json flows = json::array();
     for (const cash_flow& flow : cash_flows(s)) {
         flows.push_back({{"date", date_text(flow.date, style.iso_dates)},
@@ -148,6 +158,24 @@ json state_json(const calc_state& s, const json_style& style) {
                 caldat(following_business_day(style.outcome->calendar, flow.date.julian)), style.iso_dates);
     }
     j["cash_flows"] = flows;
+}
+
+}  // namespace
+
+json state_json(const calc_state& s, const json_style& style) {
+    const used_slots used = used_slots_of(s);
+    json j;
+    j["security_name"] = s.security_name;
+    j["security_type"] = s.security_type;
+    j["formula"] = s.formula;
+    if (style.explain) j["formula_name"] = formula_name(s);
+    j["first_coupon_length"] = s.first_coupon_length;
+    j["last_coupon_length"] = s.last_coupon_length;
+    add_variables(j, s, used);
+    add_dates(j, s, style.iso_dates);
+    add_amounts_and_figures(j, s, used);
+    add_conventions(j, s, used, style.iso_dates);
+    add_cash_flows(j, s, style);
     if (style.explain && style.outcome != nullptr && !style.outcome->settlement.text.empty())
         j["settlement_explanation"] = style.outcome->settlement.explanation();
     // Named only when it is not the street convention, so that street output stays as it was.

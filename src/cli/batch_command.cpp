@@ -73,57 +73,74 @@ struct input_file {
     }
 };
 
-}  // namespace
+// The batch's input: the file or standard input, its size when it is a regular file, the
+// name messages give it, and the error of a read that failed.
+struct batch_input {
+    input_file file;
+    std::string name;
+    std::uint64_t size = 0;
+    int read_errno = 0;
+};
 
-int run_batch(const std::string& input, const std::string& output, batch_options options,
-              const standard_streams& streams, const std::string& summary_output) {
-    if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
-
+bool open_input(const std::string& input, const standard_streams& streams, batch_input& in,
+                std::string& message) {
     const bool from_stdin = input == "-";
     // File names in messages are escaped as cell text is, never cut.
-    const std::string input_name =
-        from_stdin ? std::string("standard input") : shown(input, std::string::npos);
-    if (from_stdin && streams.input_closed)
-        return fail("cannot read standard input: " + std::string(std::strerror(EBADF)));
-    input_file in;
-    in.fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-    in.owned = !from_stdin && in.fd >= 0;
-    if (in.fd < 0) return fail("cannot read " + input_name + ": " + std::strerror(errno));
+    in.name = from_stdin ? std::string("standard input") : shown(input, std::string::npos);
+    if (from_stdin && streams.input_closed) {
+        message = "cannot read standard input: " + std::string(std::strerror(EBADF));
+        return false;
+    }
+    in.file.fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    in.file.owned = !from_stdin && in.file.fd >= 0;
+    if (in.file.fd < 0) {
+        message = "cannot read " + in.name + ": " + std::strerror(errno);
+        return false;
+    }
     struct stat in_stat {};
-    const std::uint64_t in_size =
-        ::fstat(in.fd, &in_stat) == 0 && S_ISREG(in_stat.st_mode) ? in_stat.st_size : 0;
-    int read_errno = 0;
+    in.size = ::fstat(in.file.fd, &in_stat) == 0 && S_ISREG(in_stat.st_mode) ? in_stat.st_size : 0;
+    return true;
+}
+
+// The result file and, apart, the summary file, each written whole or not at all.
+struct batch_outputs {
+    output_file results, summary;
+    std::string name;   // the results' name in messages
+};
+
+bool open_outputs(const std::string& output, const std::string& summary_output,
+                  const standard_streams& streams, bool summary_apart, batch_outputs& outs,
+                  std::string& message) {
+    if (!outs.results.open(output, streams, message)) return false;
+    if (summary_apart && !outs.summary.open(summary_output, streams, message)) return false;
+    outs.name = output.empty() || output == "-" ? std::string("standard output")
+                                                : shown(output, std::string::npos);
+    return true;
+}
+
+// The batch from the input to the results, with the progress bar; `message` says why it
+// stopped, where it did.
+batch_outcome calculate(batch_input& in, batch_outputs& outs, batch_options& options,
+                        std::string& message) {
     const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
         for (;;) {
-            const ssize_t got = ::read(in.fd, buffer, size);
+            const ssize_t got = ::read(in.file.fd, buffer, size);
             if (got >= 0) return got;
             if (errno != EINTR) {
-                read_errno = errno;
+                in.read_errno = errno;
                 return -1;
             }
         }
     };
-
-    std::string message;
-    output_file out;
-    if (!out.open(output, streams, message)) return fail(message);
-    output_file summary_out;
-    options.summary_apart = !summary_output.empty();
-    if (options.summary_apart && !summary_out.open(summary_output, streams, message))
-        return fail(message);
-    const std::string output_name =
-        output.empty() || output == "-" ? std::string("standard output")
-                                        : shown(output, std::string::npos);
-
     batch_outcome outcome;
     try {
         // Whole windows of lines go out in a few large writes.
-        fd_writer writer(out.fd());
+        fd_writer writer(outs.results.fd());
         const byte_sink sink = [&](const char* data, std::size_t size) {
             return writer.write(data, size);
         };
         {
-            progress_bar bar(out.fd() == STDOUT_FILENO, in_size);
+            progress_bar bar(outs.results.fd() == STDOUT_FILENO, in.size);
             options.progress = [&](std::uint64_t rows, std::uint64_t bytes) {
                 bar.update(rows, bytes);
             };
@@ -137,11 +154,11 @@ int run_batch(const std::string& input, const std::string& output, batch_options
         }
         switch (outcome.stop) {
         case batch_stop::read_failed:
-            message = "cannot read " + input_name;
-            if (read_errno != 0) message += std::string(": ") + std::strerror(read_errno);
+            message = "cannot read " + in.name;
+            if (in.read_errno != 0) message += std::string(": ") + std::strerror(in.read_errno);
             break;
         case batch_stop::write_failed:
-            message = "cannot write " + output_name;
+            message = "cannot write " + outs.name;
             if (writer.error() != 0) message += std::string(": ") + std::strerror(writer.error());
             break;
         default: message = outcome.message; break;
@@ -150,23 +167,47 @@ int run_batch(const std::string& input, const std::string& output, batch_options
         outcome.status = batch_unreadable;
         message = "out of memory";
     }
-    // Every row's warning is in its line (with a `warning` column); the count and the first
-    // always reach standard error.
+    return outcome;
+}
+
+// Every row's warning is in its line (with a `warning` column); the count and the first
+// always reach standard error.
+void report_warnings(const batch_outcome& outcome) {
     const std::string warned =
         warnings_line(outcome.warned, outcome.first_warned, outcome.first_warning);
     if (!warned.empty()) std::fprintf(stderr, "calvorin-cli: warning: %s\n", warned.c_str());
-    if (outcome.status != batch_unreadable && options.summary_apart) {
-        fd_writer writer(summary_out.fd(), 1 << 12);
-        if (!writer.write(outcome.summary.data(), outcome.summary.size()) || !writer.flush()) {
-            message = "cannot write " + summary_output;
-            if (writer.error() != 0) message += std::string(": ") + std::strerror(writer.error());
-            outcome.status = batch_unreadable;
-        } else if (!summary_out.commit(message)) {
-            outcome.status = batch_unreadable;
-        }
+}
+
+bool write_summary_file(output_file& summary, const std::string& summary_output,
+                        const std::string& text, std::string& message) {
+    fd_writer writer(summary.fd(), 1 << 12);
+    if (!writer.write(text.data(), text.size()) || !writer.flush()) {
+        message = "cannot write " + summary_output;
+        if (writer.error() != 0) message += std::string(": ") + std::strerror(writer.error());
+        return false;
     }
-    if (outcome.status != batch_unreadable && !out.commit(message))
+    return summary.commit(message);
+}
+
+}  // namespace
+
+int run_batch(const std::string& input, const std::string& output, batch_options options,
+              const standard_streams& streams, const std::string& summary_output) {
+    if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::string message;
+    batch_input in;
+    if (!open_input(input, streams, in, message)) return fail(message);
+    options.summary_apart = !summary_output.empty();
+    batch_outputs outs;
+    if (!open_outputs(output, summary_output, streams, options.summary_apart, outs, message))
+        return fail(message);
+    batch_outcome outcome = calculate(in, outs, options, message);
+    report_warnings(outcome);
+    if (outcome.status != batch_unreadable && options.summary_apart &&
+        !write_summary_file(outs.summary, summary_output, outcome.summary, message))
         outcome.status = batch_unreadable;
-    if (outcome.status == batch_unreadable) return fail(message);   // out removes its file
+    if (outcome.status != batch_unreadable && !outs.results.commit(message))
+        outcome.status = batch_unreadable;
+    if (outcome.status == batch_unreadable) return fail(message);   // the files are removed
     return outcome.status;
 }

@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "batch/batch.h"
@@ -12,8 +14,8 @@
 #include "batch/json_output.h"
 #include "batch/messages.h"
 #include "batch/request.h"
-#include "batch/results.h"
 #include "cli/batch_command.h"
+#include "cli/help.h"
 #include "cli/output_file.h"
 #include "cli/text_output.h"
 #include "core/catalogue.h"
@@ -160,120 +162,6 @@ int list_fields(const std::string& security, std::ostream& out) {
     return 0;
 }
 
-// A bash completion script for the options, their choices and the security names.
-std::string bash_completion(const CLI::App& app) {
-    auto words = [](const std::string& text) {
-        std::string quoted = "'";
-        for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    };
-    std::string options;
-    for (const CLI::Option* option : app.get_options()) {
-        if (option->get_group().empty()) continue;
-        for (const std::string& name : option->get_lnames()) options += " --" + name;
-        for (const std::string& name : option->get_snames()) options += " -" + name;
-    }
-    std::string script =
-        "# bash completion for calvorin-cli: options, their choices, security names.\n"
-        "_calvorin_cli() {\n"
-        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        "    local -a candidates=()\n"
-        "    case $prev in\n"
-        "        --batch|--output|--summary-output) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
-        "        --report) candidates=(";
-    for (const char* name : report_names) script += ' ' + words(name);
-    script += ");;\n";
-    for (const input_column& input : inputs) {
-        if (input.kind == input_kind::choice) {
-            script += "        --" + std::string(input.option) + ") candidates=(";
-            if (input.group != nullptr) {
-                for (const choice_button& b : input.group->buttons) script += ' ' + words(b.name);
-            } else {
-                for (const choice_value& v : input.values) script += ' ' + words(v.text);
-            }
-            script += ");;\n";
-        } else if (input.kind != input_kind::security) {
-            script += "        --" + std::string(input.option) + ") return;;\n";
-        }
-    }
-    script += "        --format) candidates=('csv' 'jsonl');;\n"
-              "        --fields) candidates=(";
-    for (int i = 0; i < security_count; ++i) script += ' ' + words(menu_items[i]);
-    script += ");;\n"
-              "        --jobs) return;;\n"
-              "        *)\n"
-              "            if [[ $cur == -* ]]; then\n"
-              "                COMPREPLY=($(compgen -W '" + options + "' -- \"$cur\"))\n"
-              "                return\n"
-              "            fi\n"
-              "            candidates=(";
-    for (int i = 0; i < security_count; ++i) script += ' ' + words(menu_items[i]);
-    script += ");;\n"
-              "    esac\n"
-              "    local word=${cur#[\\\"\\']} c\n"
-              "    COMPREPLY=()\n"
-              "    for c in \"${candidates[@]}\"; do\n"
-              "        [[ $c == \"$word\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$c\")\")\n"
-              "    done\n"
-              "}\n"
-              "complete -F _calvorin_cli calvorin-cli\n";
-    return script;
-}
-
-// The help's closing part: dates, units, examples, exit statuses. Laid out as help2man
-// reads it: a heading ends in a colon, a term and its text are two spaces apart.
-std::string help_footer() {
-    std::string units[4];
-    for (const result_figure& figure : result_figures) {
-        std::string& list = units[static_cast<int>(figure.unit)];
-        list += (list.empty() ? "" : ", ") + std::string(figure.name);
-    }
-    std::string text =
-        "Input:\n"
-        "  Dates are typed MM/DD/YYYY or YYYY-MM-DD; --yield, --discount-rate, --rate and step\n"
-        "  rates in percent (5.75 or 5.75%; a rate below 0.5 without % is read as typed, with a\n"
-        "  warning); --price and --redemption per 100 of par. A coupon security's coupon dates\n"
-        "  not given are derived from --maturity and --coupons (--dated-date for an odd first\n"
-        "  coupon); --deal defaults to --settlement, --redemption to 100. Without --settlement,\n"
-        "  the settlement is --deal plus the security's regular-way lag (--list) or --settle-days\n"
-        "  business days of --calendar (us-bond: the US bond market's closes), --holidays adding\n"
-        "  closes. A field the security shows that is not given at all is a usage error naming\n"
-        "  every such field; --fields SECURITY lists them, with the other names a spreadsheet's\n"
-        "  export gives them.\n"
-        "\n"
-        "Output units:\n"
-        "  In --json and --batch output, rates are fractions (0.05 is 5 %). A figure the\n"
-        "  security does not have is null in JSON and an empty cell in a batch. Reports show\n"
-        "  rates in percent; a figure wider than its field widens it, and ***** stands for a\n"
-        "  figure that is no finite number or that its line has no room for.\n";
-    for (const figure_unit unit : {figure_unit::per_100, figure_unit::fraction,
-                                   figure_unit::years, figure_unit::years_squared})
-        text += "\n  " + std::string(unit_text(unit)) + ": " + units[static_cast<int>(unit)] + "\n";
-    text +=
-        "\n"
-        "Examples:\n"
-        "  A Treasury bill priced from its discount rate:\n"
-        "    calvorin-cli \"Treasury Bill\" --deal 1/1/2001 --settlement 1/1/2001 --maturity 4/2/2001 --redemption 100 --discount-rate 5\n"
-        "  A corporate bond traded 12/22/2026, settling T+1 on the bond market's calendar:\n"
-        "    calvorin-cli \"Corporate Coupon\" --deal 12/22/2026 --maturity 11/15/2035 --rate 5 --redemption 100 --yield 6 --explain\n"
-        "  A coupon bond's price from its yield, then its yield from a price, with the SSCM report:\n"
-        "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --yield 6.5\n"
-        "\n"
-        "    calvorin-cli \"Agency Coupon\" --deal 2/15/2008 --issue 11/15/2007 --settlement 2/15/2008 --next-coupon 5/15/2008 --final-coupon 11/15/2017 --maturity 11/15/2017 --rate 5.75 --redemption 100 --price 94.5 --report sscm\n"
-        "  A batch, one security per row of a CSV file whose header names the columns:\n"
-        "    calvorin-cli --batch bonds.csv --output results.csv --jobs 4\n"
-        "  A portfolio with its totals (other columns, such as a CUSIP, pass through):\n"
-        "    calvorin-cli --batch examples/portfolio.csv --summary\n"
-        "\n"
-        "Exit status:\n"
-        "  0  calculated (with --batch: every row)\n"
-        "  1  fatal program error\n"
-        "  2  invalid input or usage; with --batch an unreadable or broken file, or output\n"
-        "     that cannot be written\n"
-        "  3  with --batch: some rows did not calculate (their error column says why)\n";
-    return text;
-}
-
 // Which formula priced the security and why, with the dates that placed it.
 std::string explanation(const calc_state& s) {
     std::string text = "\nFormula " + std::to_string(s.formula) + ": " + formula_name(s) + '\n';
@@ -322,100 +210,108 @@ int finish(const std::string& text, int status, const standard_streams& streams)
     return status;
 }
 
-int run_command_line(int argc, char** argv, const standard_streams& streams, std::ostream& out) {
-    CLI::App app{"CALVORIN fixed income calculator, headless front end.\n"
-                 "Calculates one security from the texts of its input fields, exactly as the "
-                 "input dialog would.",
-                 "calvorin-cli"};
-    app.set_version_flag("-V,--version", std::string("calvorin-cli ") + CALVORIN_VERSION);
-    app.footer(help_footer());
-
+// Every value the options are bound to.
+struct command_options {
     std::string security;
     std::map<std::string, std::string> fields, choices;
     std::vector<std::string> steps;
     std::string face;   // the par amount held, for the position figures of --json
+    bool list = false;
+    std::string fields_of;
+    bool explain = false;
+    bool iso_dates = false;
+    bool json = false;
+    std::vector<std::string> reports;
+    std::string batch, batch_output;
+    unsigned jobs = 0;
+    bool summary = false, strict_columns = false;
+    std::string format = "csv";
+    std::string summary_output;
+    std::string holidays_file;
+    bool completion = false;
+};
+
+// An option for each input: the security, the fields, the steps, the face and the choices.
+void add_input_options(CLI::App& app, command_options& opts) {
     for (const input_column& input : inputs) {
         std::string help = input.help;
         if (input.unit[0] != '\0') help += std::string(", ") + input.unit;
         switch (input.kind) {
-        case input_kind::security: app.add_option(input.option, security, help); break;
+        case input_kind::security: app.add_option(input.option, opts.security, help); break;
         case input_kind::field:
         case input_kind::field_alias:
         case input_kind::dated:
-            app.add_option(std::string("--") + input.option, fields[input.option], help);
+            app.add_option(std::string("--") + input.option, opts.fields[input.option], help);
             break;
         case input_kind::position:
-            app.add_option(std::string("--") + input.option, face, help);
+            app.add_option(std::string("--") + input.option, opts.face, help);
             break;
         case input_kind::steps:
-            app.add_option(std::string("--") + input.option, steps, help)
+            app.add_option(std::string("--") + input.option, opts.steps, help)
                 ->allow_extra_args(false);
             break;
         case input_kind::choice:
-            app.add_option(std::string("--") + input.option, choices[input.option],
+            app.add_option(std::string("--") + input.option, opts.choices[input.option],
                            choice_list(input) + ": " + help);
             break;
         }
     }
-    bool list = false;
-    app.add_flag("--list", list,
+}
+
+// The options of the listings and of the output of one security.
+void add_mode_options(CLI::App& app, command_options& opts) {
+    app.add_flag("--list", opts.list,
                  "list the 22 securities with their preselected conventions (with --json as "
                  "JSON)");
-    std::string fields_of;
-    app.add_option("--fields", fields_of,
+    app.add_option("--fields", opts.fields_of,
                    "list the inputs SECURITY takes: option, batch column, whether required, "
                    "default, meaning");
-    bool explain = false;
-    app.add_flag("--explain", explain,
+    app.add_flag("--explain", opts.explain,
                  "say which price formula was used and why (with --json: formula_name)");
-    bool iso_dates = false;
-    app.add_flag("--iso-dates", iso_dates, "write the dates of --json and --format jsonl as YYYY-MM-DD");
+    app.add_flag("--iso-dates", opts.iso_dates, "write the dates of --json and --format jsonl as YYYY-MM-DD");
 
-    bool json = false;
-    app.add_flag("--json", json, "print the whole calculation state as one JSON object");
-    std::vector<std::string> reports;
+    app.add_flag("--json", opts.json, "print the whole calculation state as one JSON object");
     std::string report_list;
     for (const char* name : report_names) report_list += (report_list.empty() ? "" : "|") + std::string(name);
-    app.add_option("--report", reports,
+    app.add_option("--report", opts.reports,
                    report_list + " (one per --report, repeatable, in order; default price-yield)")
         ->allow_extra_args(false);
+}
 
-    std::string batch, batch_output;
-    unsigned jobs = 0;
+// The options of --batch, and those of the calendar and the completion script.
+void add_batch_options(CLI::App& app, command_options& opts) {
     auto* batch_option = app.add_option(
-        "--batch", batch, "calculate one security per row of a CSV file (- for standard input)");
-    app.add_option("--output", batch_output,
+        "--batch", opts.batch, "calculate one security per row of a CSV file (- for standard input)");
+    app.add_option("--output", opts.batch_output,
                    "with --batch: the results file (default and -: standard output)")
         ->needs(batch_option);
-    app.add_option("--jobs", jobs, "with --batch: worker threads (default the hardware threads)")
+    app.add_option("--jobs", opts.jobs, "with --batch: worker threads (default the hardware threads)")
         ->needs(batch_option)
         ->check(CLI::Range(1u, 4096u));
-    bool summary = false, strict_columns = false;
-    std::string format = "csv";
-    app.add_flag("--summary", summary,
+    app.add_flag("--summary", opts.summary,
                  "with --batch: a last line (csv) or a summary object (jsonl) with the totals, "
                  "the value-weighted yield and durations, and the count of rows that did not "
                  "calculate")
         ->needs(batch_option);
-    std::string summary_output;
-    app.add_option("--summary-output", summary_output,
+    app.add_option("--summary-output", opts.summary_output,
                    "with --batch: the summary to a file of its own, so that the results hold "
                    "only rows: a CSV header and line (a JSON object with --format jsonl)")
         ->needs(batch_option);
-    app.add_option("--format", format, "with --batch: csv (default) or jsonl, one JSON object a row")
+    app.add_option("--format", opts.format, "with --batch: csv (default) or jsonl, one JSON object a row")
         ->needs(batch_option)
         ->check(CLI::IsMember({"csv", "jsonl"}));
-    app.add_flag("--strict-columns", strict_columns,
+    app.add_flag("--strict-columns", opts.strict_columns,
                  "with --batch: refuse a column the batch does not know, instead of passing it "
                  "through after row")
         ->needs(batch_option);
-    std::string holidays_file;
-    app.add_option("--holidays", holidays_file,
+    app.add_option("--holidays", opts.holidays_file,
                    "a file of closes added to the calendar, one date a line (MM/DD/YYYY or "
                    "YYYY-MM-DD, # comments); with --batch for every row");
-    bool completion = false;
-    app.add_flag("--bash-completion", completion, "")->group("");
+    app.add_flag("--bash-completion", opts.completion, "")->group("");
+}
 
+// The options parsed; the help, the version or a usage error as the status to exit with.
+std::optional<int> parse(CLI::App& app, int argc, char** argv, std::ostream& out) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -425,83 +321,105 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     } catch (const CLI::ParseError& e) {
         return report_usage(shown(e.what(), 200), wants_json(argc, argv), out);
     }
+    return std::nullopt;
+}
 
-    if (completion) {
+// True for an option given on the command line that is none of `allowed`.
+bool other_given(const CLI::App& app, std::initializer_list<const char*> allowed) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) continue;
+        bool known = false;
+        for (const char* name : allowed) known = known || option->check_name(name);
+        if (!known) return true;
+    }
+    return false;
+}
+
+// The completion script, --list or --fields, when one is asked for: its exit status.
+std::optional<int> run_listing(const CLI::App& app, const command_options& opts, std::ostream& out) {
+    if (opts.completion) {
         out << bash_completion(app);
         return 0;
     }
-    if (list) {
-        for (const CLI::Option* option : app.get_options())
-            if (option->count() != 0 && !option->check_name("--list") &&
-                !option->check_name("--json"))
-                return report_usage("--list goes with --json alone", json, out);
-        if (json)
+    if (opts.list) {
+        if (other_given(app, {"--list", "--json"}))
+            return report_usage("--list goes with --json alone", opts.json, out);
+        if (opts.json)
             out << securities_json().dump(2) << '\n';
         else
             list_securities(out);
-        if (!json) out << "\n--fields SECURITY lists the inputs a security takes.\n";
+        if (!opts.json) out << "\n--fields SECURITY lists the inputs a security takes.\n";
         return 0;
     }
     if (app.count("--fields") != 0) {
-        for (const CLI::Option* option : app.get_options())
-            if (option->count() != 0 && !option->check_name("--fields"))
-                return report_usage("--fields goes alone", json, out);
-        if (list_fields(fields_of, out) != 0)
-            return report_usage(unknown_security(fields_of), json, out);
+        if (other_given(app, {"--fields"})) return report_usage("--fields goes alone", opts.json, out);
+        if (list_fields(opts.fields_of, out) != 0)
+            return report_usage(unknown_security(opts.fields_of), opts.json, out);
         return 0;
     }
-    std::vector<std::int32_t> holidays;
-    if (app.count("--holidays") != 0) {
-        const std::string error = read_holiday_file(holidays_file, holidays);
-        if (!error.empty()) return report_usage("--holidays: " + error, json, out);
-    }
-    if (app.count("--batch") != 0) {
-        for (const CLI::Option* option : app.get_options())
-            if (option->count() != 0 && !option->check_name("--batch") &&
-                !option->check_name("--output") && !option->check_name("--jobs") &&
-                !option->check_name("--summary") && !option->check_name("--summary-output") &&
-                !option->check_name("--format") && !option->check_name("--strict-columns") &&
-                !option->check_name("--iso-dates") && !option->check_name("--holidays"))
-                return report_usage("--batch reads every input from its file; only --output, "
-                                    "--jobs, --summary, --summary-output, --format, "
-                                    "--strict-columns, --iso-dates and --holidays go with it",
-                                    json, out);
-        batch_options options;
-        options.jobs = jobs;
-        options.summary = summary;
-        options.format = format == "jsonl" ? batch_format::jsonl : batch_format::csv;
-        options.strict_columns = strict_columns;
-        options.iso_dates = iso_dates;
-        options.holidays = std::move(holidays);
-        return run_batch(batch, batch_output, options, streams, summary_output);
-    }
-    if (json && !reports.empty())
+    return std::nullopt;
+}
+
+int run_batch_mode(const CLI::App& app, const command_options& opts,
+                   std::vector<std::int32_t> holidays, const standard_streams& streams,
+                   std::ostream& out) {
+    if (other_given(app, {"--batch", "--output", "--jobs", "--summary", "--summary-output",
+                          "--format", "--strict-columns", "--iso-dates", "--holidays"}))
+        return report_usage("--batch reads every input from its file; only --output, "
+                            "--jobs, --summary, --summary-output, --format, "
+                            "--strict-columns, --iso-dates and --holidays go with it",
+                            opts.json, out);
+    batch_options options;
+    options.jobs = opts.jobs;
+    options.summary = opts.summary;
+    options.format = opts.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
+    options.strict_columns = opts.strict_columns;
+    options.iso_dates = opts.iso_dates;
+    options.holidays = std::move(holidays);
+    return run_batch(opts.batch, opts.batch_output, options, streams, opts.summary_output);
+}
+
+// The outputs asked of one security refused where they do not go together; the face
+// amount read (100 without --face).
+std::optional<int> check_outputs(const CLI::App& app, const command_options& opts,
+                                 double& face_amount, std::ostream& out) {
+    if (opts.json && !opts.reports.empty())
         return report_usage("--json prints the whole state and --report prints reports: "
-                            "give one of them", json, out);
-
-    calc_request request;
-    request.security = security;
-    for (const auto& [name, value] : fields)
-        if (app.count("--" + name) != 0) request.fields[name] = value;
-    for (const auto& [name, value] : choices)
-        if (app.count("--" + name) != 0) request.choices[name] = value;
-    request.steps = steps;
-    request.holidays = holidays;
-    for (const std::string& name : reports)
+                            "give one of them", opts.json, out);
+    for (const std::string& name : opts.reports)
         if (!is_report_name(name))
-            return report_usage("--report: unknown report " + shown(name), json, out);
-
-    double face_amount = 100;
+            return report_usage("--report: unknown report " + shown(name), opts.json, out);
+    face_amount = 100;
     if (app.count("--face") != 0) {
-        if (!json) return report_usage("--face gives the position figures of --json: add --json", json, out);
-        if (face.empty() || !read_face(face, face_amount))
-            return report_usage("--face: not an amount '" + shown(face) + "'", json, out);
+        if (!opts.json)
+            return report_usage("--face gives the position figures of --json: add --json", opts.json, out);
+        if (opts.face.empty() || !read_face(opts.face, face_amount))
+            return report_usage("--face: not an amount '" + shown(opts.face) + "'", opts.json, out);
     }
+    return std::nullopt;
+}
 
+// The request of the options given.
+calc_request request_of(const CLI::App& app, const command_options& opts,
+                        const std::vector<std::int32_t>& holidays) {
+    calc_request request;
+    request.security = opts.security;
+    for (const auto& [name, value] : opts.fields)
+        if (app.count("--" + name) != 0) request.fields[name] = value;
+    for (const auto& [name, value] : opts.choices)
+        if (app.count("--" + name) != 0) request.choices[name] = value;
+    request.steps = opts.steps;
+    request.holidays = holidays;
+    return request;
+}
+
+// One security calculated, and its JSON or its reports; a refusal to standard error.
+int run_single(const calc_request& request, const command_options& opts, bool with_face,
+               double face_amount, std::ostream& out) {
     calc_state s;
     const calc_outcome outcome = run_request(request, s);
     if (!outcome.warning.empty()) std::cerr << "calvorin-cli: warning: " << outcome.warning << '\n';
-    if (outcome.kind == outcome_kind::usage) return report_usage(outcome.message, json, out);
+    if (outcome.kind == outcome_kind::usage) return report_usage(outcome.message, opts.json, out);
     if (outcome.kind != outcome_kind::ok) {
         std::cerr << outcome.error_text();
         if (outcome.kind == outcome_kind::input) {
@@ -510,21 +428,46 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
                       << ')';
         }
         std::cerr << '\n';
-        if (json) out << error_json(outcome).dump() << '\n';
+        if (opts.json) out << error_json(outcome).dump() << '\n';
         return outcome.exit_status();
     }
-
-    if (json) {
-        nlohmann::json j = state_json(s, {iso_dates, explain, &outcome});
-        if (app.count("--face") != 0) add_position_figures(j, s, face_amount);
+    if (opts.json) {
+        nlohmann::json j = state_json(s, {opts.iso_dates, opts.explain, &outcome});
+        if (with_face) add_position_figures(j, s, face_amount);
         out << j.dump(2) << '\n';
         return 0;
     }
+    std::vector<std::string> reports = opts.reports;
     if (reports.empty()) reports.push_back("price-yield");
     print_reports(s, reports, out);
-    if (explain) out << explanation(s);
-    if (explain && !outcome.settlement.text.empty()) out << "  " << outcome.settlement.explanation() << '\n';
+    if (opts.explain) out << explanation(s);
+    if (opts.explain && !outcome.settlement.text.empty())
+        out << "  " << outcome.settlement.explanation() << '\n';
     return 0;
+}
+
+int run_command_line(int argc, char** argv, const standard_streams& streams, std::ostream& out) {
+    CLI::App app{"CALVORIN fixed income calculator, headless front end.\n"
+                 "Calculates one security from the texts of its input fields, exactly as the "
+                 "input dialog would.",
+                 "calvorin-cli"};
+    app.set_version_flag("-V,--version", std::string("calvorin-cli ") + CALVORIN_VERSION);
+    app.footer(help_footer());
+    command_options opts;
+    add_input_options(app, opts);
+    add_mode_options(app, opts);
+    add_batch_options(app, opts);
+    if (const std::optional<int> status = parse(app, argc, argv, out)) return *status;
+    if (const std::optional<int> status = run_listing(app, opts, out)) return *status;
+    std::vector<std::int32_t> holidays;
+    if (app.count("--holidays") != 0) {
+        const std::string error = read_holiday_file(opts.holidays_file, holidays);
+        if (!error.empty()) return report_usage("--holidays: " + error, opts.json, out);
+    }
+    if (app.count("--batch") != 0) return run_batch_mode(app, opts, std::move(holidays), streams, out);
+    double face_amount = 100;
+    if (const std::optional<int> status = check_outputs(app, opts, face_amount, out)) return *status;
+    return run_single(request_of(app, opts, holidays), opts, app.count("--face") != 0, face_amount, out);
 }
 
 }  // namespace

@@ -170,6 +170,39 @@ void append_rows(result_table& to, const result_table& from) {
     to.rows += from.rows;
 }
 
+// A piece as a batch file: the header, then its rows' lines, written a few rows at a time
+// as the batch's reading thread asks for them.
+class piece_source {
+public:
+    piece_source(const std::string& header, const row_writer& write_row, std::size_t first,
+                 std::size_t rows)
+        : pending_(header), write_row_(write_row), next_row_(first), end_row_(first + rows) {}
+
+    std::ptrdiff_t read(char* buffer, std::size_t size) {
+        std::size_t n = 0;
+        while (n < size) {
+            if (sent_ == pending_.size()) {
+                if (next_row_ == end_row_) break;
+                pending_.clear();
+                sent_ = 0;
+                for (const std::size_t last = std::min(end_row_, next_row_ + 64); next_row_ < last;
+                     ++next_row_)
+                    write_row_(pending_, next_row_);
+            }
+            const std::size_t take = std::min(size - n, pending_.size() - sent_);
+            std::memcpy(buffer + n, pending_.data() + sent_, take);
+            n += take;
+            sent_ += take;
+        }
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string pending_;
+    const row_writer& write_row_;
+    std::size_t sent_ = 0, next_row_, end_row_;
+};
+
 }  // namespace
 
 struct batch_runner::piece {
@@ -238,91 +271,73 @@ void batch_runner::add(std::size_t first, std::size_t count) {
     shared_->changed.notify_one();
 }
 
-void batch_runner::work() {
+batch_runner::piece* batch_runner::take_piece() {
     shared& sh = *shared_;
-    for (;;) {
-        piece* p;
+    std::unique_lock lock(sh.mutex);
+    sh.changed.wait(lock, [&] { return sh.closed || !sh.again.empty() || sh.next < sh.pieces.size(); });
+    if (!sh.again.empty()) {
+        piece* p = sh.again.back();
+        sh.again.pop_back();
+        return p;
+    }
+    if (sh.next < sh.pieces.size()) return &sh.pieces[sh.next++];
+    --sh.working;   // closed, nothing left
+    return nullptr;
+}
+
+bool batch_runner::run_piece(piece& p) {
+    shared& sh = *shared_;
+    piece_source rows(sh.header, sh.write_row, p.first, p.rows);
+    const byte_source source = [&](char* buffer, std::size_t size) { return rows.read(buffer, size); };
+    result_reader reader(sh.text_columns, p.table);
+    const byte_sink sink = [&](const char* data, std::size_t size) {
+        reader.feed(data, size);
+        return true;
+    };
+    try {
+        batch_options options;
+        options.window = piece_window;
+        const batch_outcome outcome = calculate_batch(source, sink, options);
+        p.status = outcome.status;
+        switch (outcome.stop) {
+        case batch_stop::read_failed: p.message = "cannot read the input"; break;
+        case batch_stop::write_failed: p.message = "cannot write the output"; break;
+        default: p.message = outcome.message; break;
+        }
+        p.warnings = {outcome.warned, outcome.first_warned, outcome.first_warning};
+    } catch (const std::system_error& e) {
+        // No thread for the piece's batch: while other threads take pieces, hand it back
+        // to them and end this one, so that fewer batches run at a time.
+        std::unique_lock lock(sh.mutex);
+        if (sh.working > 1) {
+            p.table = {};
+            sh.again.push_back(&p);
+            --sh.working;
+            lock.unlock();
+            sh.changed.notify_all();
+            return false;
+        }
+        p.status = batch_unreadable;
+        p.message = std::string("cannot start a thread: ") + e.what();
+    } catch (const std::exception& e) {   // no memory for the piece
+        p.status = batch_unreadable;
+        p.message = e.what();
+    }
+    if (p.status != batch_unreadable && !reader.clean()) {
+        p.status = batch_unreadable;
+        p.message = "the batch's output ended inside a line";
+    }
+    return true;
+}
+
+void batch_runner::work() {
+    while (piece* p = take_piece()) {
+        if (!run_piece(*p)) return;   // handed back to the other threads
         {
-            std::unique_lock lock(sh.mutex);
-            sh.changed.wait(lock, [&] {
-                return sh.closed || !sh.again.empty() || sh.next < sh.pieces.size();
-            });
-            if (!sh.again.empty()) {
-                p = sh.again.back();
-                sh.again.pop_back();
-            } else if (sh.next < sh.pieces.size()) {
-                p = &sh.pieces[sh.next++];
-            } else {
-                --sh.working;   // closed, nothing left
-                return;
-            }
-        }
-        // The piece as a batch file: the header, then its rows' lines, written a few rows at
-        // a time as the batch's reading thread asks for them; one calculating thread.
-        std::string pending = sh.header;
-        std::size_t sent = 0, next_row = p->first;
-        const std::size_t end_row = p->first + p->rows;
-        const byte_source source = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
-            std::size_t n = 0;
-            while (n < size) {
-                if (sent == pending.size()) {
-                    if (next_row == end_row) break;
-                    pending.clear();
-                    sent = 0;
-                    for (const std::size_t last = std::min(end_row, next_row + 64);
-                         next_row < last; ++next_row)
-                        sh.write_row(pending, next_row);
-                }
-                const std::size_t take = std::min(size - n, pending.size() - sent);
-                std::memcpy(buffer + n, pending.data() + sent, take);
-                n += take;
-                sent += take;
-            }
-            return static_cast<std::ptrdiff_t>(n);
-        };
-        result_reader reader(sh.text_columns, p->table);
-        const byte_sink sink = [&](const char* data, std::size_t size) {
-            reader.feed(data, size);
-            return true;
-        };
-        try {
-            batch_options options;
-            options.window = piece_window;
-            const batch_outcome outcome = calculate_batch(source, sink, options);
-            p->status = outcome.status;
-            switch (outcome.stop) {
-            case batch_stop::read_failed: p->message = "cannot read the input"; break;
-            case batch_stop::write_failed: p->message = "cannot write the output"; break;
-            default: p->message = outcome.message; break;
-            }
-            p->warnings = {outcome.warned, outcome.first_warned, outcome.first_warning};
-        } catch (const std::system_error& e) {
-            // No thread for the piece's batch: while other threads take pieces, hand it back
-            // to them and end this one, so that fewer batches run at a time.
-            std::unique_lock lock(sh.mutex);
-            if (sh.working > 1) {
-                p->table = {};
-                sh.again.push_back(p);
-                --sh.working;
-                lock.unlock();
-                sh.changed.notify_all();
-                return;
-            }
-            p->status = batch_unreadable;
-            p->message = std::string("cannot start a thread: ") + e.what();
-        } catch (const std::exception& e) {   // no memory for the piece
-            p->status = batch_unreadable;
-            p->message = e.what();
-        }
-        if (p->status != batch_unreadable && !reader.clean()) {
-            p->status = batch_unreadable;
-            p->message = "the batch's output ended inside a line";
-        }
-        {
-            std::lock_guard lock(sh.mutex);
+            std::lock_guard lock(shared_->mutex);
             p->done = true;
         }
-        sh.changed.notify_all();
+        shared_->changed.notify_all();
     }
 }
 

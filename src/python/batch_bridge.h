@@ -60,6 +60,12 @@ public:
 private:
     struct piece;
     void work();
+    // The next piece: one handed back first, else the next added; null once the runner is
+    // closed and none is left.
+    piece* take_piece();
+    // The piece's batch run and read back; false when it could not start its thread and was
+    // handed back to the others.
+    bool run_piece(piece& p);
 
     struct shared;
     std::unique_ptr<shared> shared_;

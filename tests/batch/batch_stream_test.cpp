@@ -409,15 +409,25 @@ TEST(Batch, EachRowIsCalculatedAsIfAlone) {
     std::mt19937 random(12);
     std::vector<std::size_t> order;
     for (int i = 0; i < 600; ++i) order.push_back(random() % rows.size());
-    std::string input, expected = batch_result_header(true);
-    for (const std::string& name : names) input += name + (&name == &names.back() ? "\n" : ",");
+    // Each row's line alone: the second line of a file of that row only, numbered 1.
+    std::string header;
+    for (const std::string& name : names) header += name + (&name == &names.back() ? "\n" : ",");
+    std::vector<std::string> alone;
+    std::string result_header;
+    for (const std::vector<std::string>& row : rows) {
+        std::string file = header;
+        for (std::size_t i = 0; i < names.size(); ++i) file += row[i] + (i + 1 < names.size() ? "," : "\n");
+        const std::vector<std::string> out = lines(run(file, 1).output);
+        ASSERT_EQ(out.size(), 2u) << file;
+        ASSERT_EQ(out[1].substr(0, 2), "1,");
+        result_header = out[0];
+        alone.push_back(out[1].substr(1));
+    }
+    std::string input = header, expected = result_header + '\n';
     std::uint64_t number = 0;
     for (const std::size_t r : order) {
         for (std::size_t i = 0; i < names.size(); ++i) input += rows[r][i] + (i + 1 < names.size() ? "," : "\n");
-        calc_request request;
-        std::string message;
-        ASSERT_TRUE(batch_row_request(names, rows[r], request, message)) << message;
-        append_result_line(expected, ++number, request, true);
+        expected += std::to_string(++number) + alone[r] + '\n';
     }
     ASSERT_NE(expected.find("Error"), std::string::npos);
     for (const unsigned jobs : {1u, 3u})

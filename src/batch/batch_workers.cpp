@@ -1,0 +1,144 @@
+// The batch's workers: threads, their stacks and arenas, and the runs they calculate.
+#include "batch/batch_workers.h"
+
+#include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+
+#include "batch/batch_lines.h"
+
+namespace batch_detail {
+
+namespace {
+
+// A worker's stack: a row needs a few kilobytes (its calculation state is two), and many
+// workers under a small address-space limit must not exhaust it with the default 8 MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t worker_stack = 0;   // the sanitizer's own default
+#else
+constexpr std::size_t worker_stack = 2 << 20;
+#endif
+
+// The address space the allocator reserves for each arena it gives a thread of its own
+// (glibc's largest heap: twice the largest mmap threshold, 64 MB on 64-bit systems).
+constexpr std::size_t arena_reservation = 2 * 4 * 1024 * 1024 * sizeof(long);
+
+// Under a limit on the address space, the allocator's arenas take at most a quarter of it,
+// so that many workers do not reserve more than the limit while needing a few megabytes;
+// threads beyond the arenas share them. Without a limit the allocator is left as it is.
+void bound_arenas(const struct rlimit& space) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    if (space.rlim_cur == RLIM_INFINITY) return;
+    const rlim_t arenas = std::max<rlim_t>(1, space.rlim_cur / 4 / arena_reservation);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(std::min<rlim_t>(arenas, 1024)));
+#else
+    (void)space;
+#endif
+}
+
+}  // namespace
+
+worker_pool::worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    struct rlimit space {};
+    const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+    if (limited && jobs > 1) bound_arenas(space);
+    if constexpr (worker_stack != 0) {
+        // Under a limit on the address space, the stacks take at most a quarter of it.
+        if (limited)
+            jobs = static_cast<unsigned>(
+                std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
+        pthread_attr_setstacksize(&attributes, worker_stack);
+    }
+    threads_.reserve(jobs);
+    for (unsigned i = 0; i < jobs; ++i) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attributes, &worker_pool::start_work, this) != 0) break;
+        threads_.push_back(thread);
+    }
+    pthread_attr_destroy(&attributes);
+}
+
+worker_pool::~worker_pool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
+}
+
+void worker_pool::start(window& w) {
+    w.lines.resize(w.runs());
+    w.failed.assign(w.runs(), 0);
+    w.warned.assign(w.runs(), 0);
+    w.first_warning.assign(w.runs(), {});
+    if (layout_.totals) w.totals.assign(w.runs(), {});
+    std::lock_guard lock(mutex_);
+    current_ = &w;
+    next_run_ = 0;
+    if (threads_.empty()) return;   // wait() calculates it
+    busy_ = static_cast<unsigned>(threads_.size());
+    ++generation_;
+    wake_.notify_all();
+}
+
+void worker_pool::wait() {
+    if (threads_.empty()) {
+        if (current_) calculate(*current_, *own_);
+        current_ = nullptr;
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void worker_pool::work() {
+    const std::unique_ptr<row_worker> worker = std::make_unique<row_worker>();
+    unsigned seen = 0;
+    for (;;) {
+        window* w;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            w = current_;
+        }
+        calculate(*w, *worker);
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+    }
+}
+
+void worker_pool::calculate(window& w, row_worker& worker) {
+    try {
+        for (std::size_t run; (run = next_run_.fetch_add(1)) < w.runs();) {
+            std::string& out = w.lines[run];
+            out.clear();
+            const std::size_t last = std::min(w.block.records(), (run + 1) * run_rows);
+            portfolio_totals totals;
+            for (std::size_t r = run * run_rows; r < last; ++r) {
+                row_request& request = worker.request;
+                fill_request(w.block, r, layout_, worker.names, request);
+                calc_state& s = worker.state;
+                s = calc_state{};
+                calc_outcome outcome = run_row(s, request, worker.space);
+                if (!append_row(out, w.rows[r], outcome, s, request.security, request.face,
+                                &w.block, r, layout_, totals))
+                    ++w.failed[run];
+                if (!outcome.warning.empty() && w.warned[run]++ == 0)
+                    w.first_warning[run] = {w.rows[r], std::move(outcome.warning)};
+            }
+            if (layout_.totals) w.totals[run] = totals;
+        }
+    } catch (const std::bad_alloc&) {
+        out_of_memory_ = true;
+    }
+}
+
+}  // namespace batch_detail
