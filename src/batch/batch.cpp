@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "calvorin.h"
+#include "batch/call_output.h"
 #include "batch/inputs.h"
 #include "batch/json_output.h"
 #include "batch/messages.h"
@@ -39,6 +40,7 @@ struct column_layout {
     std::vector<std::string> passed_names;      // their names as the header gives them
     bool convention = false;   // a `convention` column: the output names each row's
     bool positions = false;    // a `face` column or a summary: the position figures
+    bool calls = false;        // a `calls` column: the figures to worst
     bool warning = false;      // a column beyond the classic ones: the `warning` column
     bool summary = false;      // the summary line in the output
     bool totals = false;       // the totals summed: a summary in the output or apart
@@ -119,6 +121,7 @@ bool read_header(const csv_block& block, column_layout& layout, std::string& mes
             column->kind == input_kind::position)
             layout.warning = true;
         if (column->kind == input_kind::position) layout.positions = true;
+        if (column->kind == input_kind::calls) layout.calls = layout.warning = true;
         if (column == input_by_column("convention")) layout.convention = true;
         layout.columns.push_back(column);
     }
@@ -206,6 +209,14 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
                 request.choices.push_back({column->option, text});
             break;
         case input_kind::position: request.face = text; break;
+        case input_kind::calls:
+            for (std::size_t from = 0;;) {
+                const std::size_t semicolon = text.find(';', from);
+                request.calls.emplace_back(text.substr(from, semicolon - from));
+                if (semicolon == std::string_view::npos) break;
+                from = semicolon + 1;
+            }
+            break;
         case input_kind::steps:
             for (std::size_t from = 0;;) {
                 const std::size_t semicolon = text.find(';', from);
@@ -383,11 +394,13 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         outcome.message = "face: not an amount '" + shown(request_face) + "'";
     }
     const bool ok = outcome.kind == outcome_kind::ok;
+    // A callable bond's position is that of the bond priced to worst.
+    const calc_state& priced = ok && outcome.calls ? outcome.calls->worst_state : s;
     position p{};
     if (layout.positions) {
         if (ok) {
-            p = position_of(s, face);
-            add_row(totals, s, p);
+            p = position_of(priced, face);
+            add_row(totals, priced, p);
         } else {
             ++totals.failed;
         }
@@ -418,6 +431,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         for (std::size_t k = 0; k < layout.passed.size(); ++k)
             if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(passed(k));
         if (ok && layout.positions) add_position(j, p, face);
+        if (ok && outcome.calls) add_call_json(j, *outcome.calls, layout.iso_dates);
         if (!outcome.warning.empty()) j["warning"] = outcome.warning;
         out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         out.push_back('\n');
@@ -437,7 +451,9 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
     }
     if (!ok) {
         // No formula and no figures.
-        out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0), ',');
+        out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0) +
+                       (layout.calls ? std::size(call_column_names) : 0),
+                   ',');
         out.push_back(',');
         append_csv_field(out, row_error(outcome) + lines_note);
     } else {
@@ -456,6 +472,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
                 if (std::isfinite(v)) append_csv_number(out, v);
             }
         }
+        if (layout.calls) append_call_cells(out, outcome.calls.get(), layout.iso_dates);
         out.push_back(',');
     }
     if (layout.warning) {
@@ -476,6 +493,8 @@ std::string result_header(const column_layout& layout) {
     for (const result_figure& figure : result_figures) line += std::string(",") + figure.name;
     if (layout.positions)
         for (const char* name : position_names) line += std::string(",") + name;
+    if (layout.calls)
+        for (const char* name : call_column_names) line += std::string(",") + name;
     line += ",error";
     if (layout.warning) line += ",warning";
     return line + '\n';
@@ -543,6 +562,7 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout,
         line.push_back(',');
         append_csv_number(line, v);
     }
+    if (layout.calls) line.append(std::size(call_column_names), ',');
     line.push_back(',');
     append_csv_field(line, failed);
     if (layout.warning) line.push_back(',');

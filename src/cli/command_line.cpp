@@ -75,6 +75,7 @@ field_rule rule_of(const input_column& input, const table_form& form) {
     switch (input.kind) {
     case input_kind::security: return {"yes", ""};
     case input_kind::steps: return {"no", "no steps"};
+    case input_kind::calls: return {"no", "no calls: priced to maturity"};
     case input_kind::field_alias: return {"no", std::string("the same field as --") + input_by_control(input.id)->option};
     case input_kind::dated: return {"no", "none: a regular first coupon"};
     case input_kind::position: return {"no", "100"};
@@ -124,6 +125,7 @@ int list_fields(const std::string& security, std::ostream& out) {
         case input_kind::field_alias: takes = form.is_shown(input.id); break;
         case input_kind::dated: takes = form.is_shown(id_next_coupon); break;
         case input_kind::steps: takes = form.is_shown(input.id); break;
+        case input_kind::calls: takes = s.security_type == class_periodic; break;
         case input_kind::choice:
             // The price convention matters to the periodic coupons alone.
             takes = input.group != nullptr ? input.id == 0 || form.is_shown(input.id)
@@ -332,7 +334,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
 
     std::string security;
     std::map<std::string, std::string> fields, choices;
-    std::vector<std::string> steps;
+    std::vector<std::string> steps, calls;
     std::string face;   // the par amount held, for the position figures of --json
     for (const input_column& input : inputs) {
         std::string help = input.help;
@@ -350,6 +352,9 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         case input_kind::steps:
             app.add_option(std::string("--") + input.option, steps, help)
                 ->allow_extra_args(false);
+            break;
+        case input_kind::calls:
+            app.add_option(std::string("--") + input.option, calls, help)->allow_extra_args(false);
             break;
         case input_kind::choice:
             app.add_option(std::string("--") + input.option, choices[input.option],
@@ -486,6 +491,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     for (const auto& [name, value] : choices)
         if (app.count("--" + name) != 0) request.choices[name] = value;
     request.steps = steps;
+    request.calls = calls;
     request.holidays = holidays;
     for (const std::string& name : reports)
         if (!is_report_name(name))
