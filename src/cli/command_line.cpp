@@ -16,6 +16,7 @@
 #include "cli/batch_command.h"
 #include "cli/output_file.h"
 #include "cli/text_output.h"
+#include "reports/calls_report.h"
 #include "core/catalogue.h"
 #include "input/choice_groups.h"
 #include "input/date_entry.h"
@@ -381,6 +382,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
     std::vector<std::string> reports;
     std::string report_list;
     for (const char* name : report_names) report_list += (report_list.empty() ? "" : "|") + std::string(name);
+    report_list += std::string("|") + calls_report_name;
     app.add_option("--report", reports,
                    report_list + " (one per --report, repeatable, in order; default price-yield)")
         ->allow_extra_args(false);
@@ -527,7 +529,7 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         return 0;
     }
     if (reports.empty()) reports.push_back("price-yield");
-    print_reports(s, reports, out);
+    print_reports(s, reports, out, outcome.calls.get());
     if (explain) out << explanation(s);
     if (explain && !outcome.settlement.text.empty()) out << "  " << outcome.settlement.explanation() << '\n';
     return 0;
