@@ -24,6 +24,7 @@ struct column_layout {
     std::vector<std::string> passed_names;      // their names as the header gives them
     bool convention = false;   // a `convention` column: the output names each row's
     bool positions = false;    // a `face` column or a summary: the position figures
+    bool calls = false;        // a `calls` column: the figures to worst
     bool warning = false;      // a column beyond the classic ones: the `warning` column
     bool summary = false;      // the summary line in the output
     bool totals = false;       // the totals summed: a summary in the output or apart
@@ -127,6 +128,14 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
                 request.choices.push_back({column->option, text});
             break;
         case input_kind::position: request.face = text; break;
+        case input_kind::calls:
+            for (std::size_t from = 0;;) {
+                const std::size_t semicolon = text.find(';', from);
+                request.calls.emplace_back(text.substr(from, semicolon - from));
+                if (semicolon == std::string_view::npos) break;
+                from = semicolon + 1;
+            }
+            break;
         case input_kind::steps:
             for (std::size_t from = 0;;) {
                 const std::size_t semicolon = text.find(';', from);

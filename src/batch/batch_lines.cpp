@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/batch.h"
+#include "batch/call_output.h"
 #include "batch/inputs.h"
 #include "batch/json_output.h"
 #include "batch/messages.h"
@@ -76,6 +77,7 @@ void append_json_row(std::string& out, const row_line& line, const position& p, 
     for (std::size_t k = 0; k < layout.passed.size(); ++k)
         if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(line.passed(k));
     if (line.ok && layout.positions) add_position(j, p, face);
+    if (line.ok && line.outcome.calls) add_call_json(j, *line.outcome.calls, layout.iso_dates);
     if (!line.outcome.warning.empty()) j["warning"] = line.outcome.warning;
     out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.push_back('\n');
@@ -116,11 +118,14 @@ void append_csv_row(std::string& out, const row_line& line, const position& p) {
     }
     if (!line.ok) {
         // No formula and no figures.
-        out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0), ',');
+        out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0) +
+                       (layout.calls ? std::size(call_column_names) : 0),
+                   ',');
         out.push_back(',');
         append_csv_field(out, row_error(line.outcome) + line.lines_note);
     } else {
         append_csv_figures(out, line.s, layout, p);
+        if (layout.calls) append_call_cells(out, line.outcome.calls.get(), layout.iso_dates);
         out.push_back(',');
     }
     if (layout.warning) {
@@ -138,11 +143,13 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
                 portfolio_totals& totals) {
     const double face = row_face(outcome, request_face);
     const bool ok = outcome.kind == outcome_kind::ok;
+    // A callable bond's position is that of the bond priced to worst.
+    const calc_state& priced = ok && outcome.calls ? outcome.calls->worst_state : s;
     position p{};
     if (layout.positions) {
         if (ok) {
-            p = position_of(s, face);
-            add_row(totals, s, p);
+            p = position_of(priced, face);
+            add_row(totals, priced, p);
         } else {
             ++totals.failed;
         }
@@ -168,6 +175,8 @@ std::string result_header(const column_layout& layout) {
     for (const result_figure& figure : result_figures) line += std::string(",") + figure.name;
     if (layout.positions)
         for (const char* name : position_names) line += std::string(",") + name;
+    if (layout.calls)
+        for (const char* name : call_column_names) line += std::string(",") + name;
     line += ",error";
     if (layout.warning) line += ",warning";
     return line + '\n';

@@ -6,6 +6,7 @@
 
 #include "batch/batch.h"
 #include "batch/batch_lines.h"
+#include "batch/call_output.h"
 #include "batch/csv.h"
 
 bool read_face(std::string_view text, double& face) {
@@ -109,6 +110,7 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout,
         line.push_back(',');
         append_csv_number(line, v);
     }
+    if (layout.calls) line.append(std::size(call_column_names), ',');
     line.push_back(',');
     append_csv_field(line, failed);
     if (layout.warning) line.push_back(',');

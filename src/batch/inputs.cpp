@@ -59,6 +59,10 @@ const input_column table[] = {
      "coupon step RATE@DATE (rate in percent, MM/DD/YYYY), one per --step, in order; in a "
      "batch file RATE@DATE;RATE@DATE...",
      ""},
+    {"call", "calls", k::calls, 0, step_entry_limit * 2, nullptr, {},
+     "call PRICE@DATE (price per 100 of par, MM/DD/YYYY), one per --call: an in-whole "
+     "redemption by the issuer, priced to worst; in a batch file PRICE@DATE;PRICE@DATE...",
+     ""},
     {"solve-for", "solve_for", k::choice, 0, 0, group(choice_solve_for), {},
      "what to solve for (default: implied by --price or --yield)", ""},
     {"basis", "basis", k::choice, id_basis_30_360, 0, group(choice_basis), {},

@@ -8,7 +8,7 @@
 
 // A field of the form; another name of one; the dated date (a date beyond the form, from
 // which coupon dates are derived); the par amount held (the batch's positions).
-enum class input_kind { security, field, steps, choice, field_alias, dated, position };
+enum class input_kind { security, field, steps, choice, field_alias, dated, position, calls };
 
 #include "input/choice_groups.h"
 
@@ -41,7 +41,7 @@ struct input_column {
 // Every input, in the batch header's documented order: the security, the eleven fields,
 // the steps, the choices; then the other name of the issue date, the dated date and the
 // face amount; then the settlement's days and calendar, when it is found from the deal date.
-constexpr std::size_t input_count = 26;
+constexpr std::size_t input_count = 27;
 extern const std::span<const input_column, input_count> inputs;
 
 // The input of an option name, or of a batch column name; null when there is none.

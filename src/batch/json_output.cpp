@@ -1,6 +1,7 @@
 // The calculation state as one JSON object, and errors as JSON.
 #include "batch/json_output.h"
 
+#include "batch/call_output.h"
 #include "batch/inputs.h"
 #include "batch/request.h"
 #include "batch/results.h"
@@ -180,6 +181,7 @@ json state_json(const calc_state& s, const json_style& style) {
         j["settlement_explanation"] = style.outcome->settlement.explanation();
     // Named only when it is not the street convention, so that street output stays as it was.
     if (s.convention != convention_street) j["convention"] = convention_name(s.convention);
+    if (style.outcome != nullptr && style.outcome->calls) add_call_json(j, *style.outcome->calls, style.iso_dates);
     return j;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/call_schedule.h"
 #include "batch/inputs.h"
 #include "batch/messages.h"
 #include "batch/request_steps.h"
@@ -482,7 +483,14 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
             const std::string refusal = treasury_auction_refusal(s);
             if (!refusal.empty()) return usage("--convention treasury-auction " + refusal);
         }
+        std::optional<calc_state> validated;   // a callable bond's, for its candidates
+        if (!request.calls.empty()) validated = s;
         compute_control(s);
+        if (validated) {
+            const std::vector<std::string_view> calls(request.calls.begin(), request.calls.end());
+            const std::string refusal = price_call_schedule(calls, *validated, s, outcome.calls, warning);
+            if (!refusal.empty()) return usage(refusal);
+        }
     } catch (const fatal_error& e) {
         outcome.kind = outcome_kind::fatal;
         outcome.message = e.what();

@@ -26,6 +26,7 @@ struct calc_request {
     std::map<std::string, std::string> fields;
     std::map<std::string, std::string> choices;
     std::vector<std::string> steps;   // "RATE@DATE" each
+    std::vector<std::string> calls;   // "PRICE@DATE" each: a callable bond's schedule
     std::string face;                 // the batch's par amount held; empty for 100
     std::span<const std::int32_t> holidays;   // closes added to the calendar (--holidays)
 };
@@ -50,6 +51,7 @@ struct row_request {
     text_pairs<input_count> fields;   // a row names each input once at most
     text_pairs<input_count> choices;
     std::vector<std::string_view> steps;   // its room kept from row to row
+    std::vector<std::string_view> calls;   // the same
     std::string_view face;
     std::span<const std::int32_t> holidays;   // the batch's --holidays, for every row
     char number[4] = {};   // the security's number, when `security` is given as one
@@ -58,6 +60,7 @@ struct row_request {
         fields.clear();
         choices.clear();
         steps.clear();
+        calls.clear();
     }
 };
 
@@ -74,6 +77,7 @@ private:
 };
 
 enum class outcome_kind { ok, usage, input, fatal };
+struct redemption_analysis;
 
 struct calc_outcome {
     outcome_kind kind = outcome_kind::ok;
@@ -87,6 +91,8 @@ struct calc_outcome {
     // the deal date was found (its `text` empty when the settlement was given).
     business_calendar calendar;
     trade_settlement settlement;
+    // With calls: the candidates and the worst of them (see call_schedule).
+    std::shared_ptr<const redemption_analysis> calls;
     int exit_status() const;
     // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
     std::string error_text() const;

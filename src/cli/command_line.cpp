@@ -23,6 +23,7 @@
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/table_form.h"
+#include "reports/calls_report.h"
 #include "reports/reports.h"
 
 namespace {
@@ -77,6 +78,7 @@ field_rule rule_of(const input_column& input, const table_form& form) {
     switch (input.kind) {
     case input_kind::security: return {"yes", ""};
     case input_kind::steps: return {"no", "no steps"};
+    case input_kind::calls: return {"no", "no calls: priced to maturity"};
     case input_kind::field_alias: return {"no", std::string("the same field as --") + input_by_control(input.id)->option};
     case input_kind::dated: return {"no", "none: a regular first coupon"};
     case input_kind::position: return {"no", "100"};
@@ -126,6 +128,7 @@ int list_fields(const std::string& security, std::ostream& out) {
         case input_kind::field_alias: takes = form.is_shown(input.id); break;
         case input_kind::dated: takes = form.is_shown(id_next_coupon); break;
         case input_kind::steps: takes = form.is_shown(input.id); break;
+        case input_kind::calls: takes = s.security_type == class_periodic; break;
         case input_kind::choice:
             // The price convention matters to the periodic coupons alone.
             takes = input.group != nullptr ? input.id == 0 || form.is_shown(input.id)
@@ -214,7 +217,7 @@ int finish(const std::string& text, int status, const standard_streams& streams)
 struct command_options {
     std::string security;
     std::map<std::string, std::string> fields, choices;
-    std::vector<std::string> steps;
+    std::vector<std::string> steps, calls;
     std::string face;   // the par amount held, for the position figures of --json
     bool list = false;
     std::string fields_of;
@@ -250,6 +253,9 @@ void add_input_options(CLI::App& app, command_options& opts) {
             app.add_option(std::string("--") + input.option, opts.steps, help)
                 ->allow_extra_args(false);
             break;
+        case input_kind::calls:
+            app.add_option(std::string("--") + input.option, opts.calls, help)->allow_extra_args(false);
+            break;
         case input_kind::choice:
             app.add_option(std::string("--") + input.option, opts.choices[input.option],
                            choice_list(input) + ": " + help);
@@ -273,6 +279,7 @@ void add_mode_options(CLI::App& app, command_options& opts) {
     app.add_flag("--json", opts.json, "print the whole calculation state as one JSON object");
     std::string report_list;
     for (const char* name : report_names) report_list += (report_list.empty() ? "" : "|") + std::string(name);
+    report_list += std::string("|") + calls_report_name;
     app.add_option("--report", opts.reports,
                    report_list + " (one per --report, repeatable, in order; default price-yield)")
         ->allow_extra_args(false);
@@ -409,6 +416,7 @@ calc_request request_of(const CLI::App& app, const command_options& opts,
     for (const auto& [name, value] : opts.choices)
         if (app.count("--" + name) != 0) request.choices[name] = value;
     request.steps = opts.steps;
+    request.calls = opts.calls;
     request.holidays = holidays;
     return request;
 }
@@ -433,13 +441,14 @@ int run_single(const calc_request& request, const command_options& opts, bool wi
     }
     if (opts.json) {
         nlohmann::json j = state_json(s, {opts.iso_dates, opts.explain, &outcome});
-        if (with_face) add_position_figures(j, s, face_amount);
+        // A callable bond's position is that of the bond priced to worst.
+        if (with_face) add_position_figures(j, outcome.calls ? outcome.calls->worst_state : s, face_amount);
         out << j.dump(2) << '\n';
         return 0;
     }
     std::vector<std::string> reports = opts.reports;
     if (reports.empty()) reports.push_back("price-yield");
-    print_reports(s, reports, out);
+    print_reports(s, reports, out, outcome.calls.get());
     if (opts.explain) out << explanation(s);
     if (opts.explain && !outcome.settlement.text.empty())
         out << "  " << outcome.settlement.explanation() << '\n';

@@ -5,6 +5,7 @@
 #include "batch/results.h"
 #include "core/catalogue.h"
 #include "input/choice_groups.h"
+#include "reports/calls_report.h"
 #include "reports/reports.h"
 
 // A bash completion script for the options, their choices and the security names.
@@ -29,6 +30,7 @@ std::string bash_completion(const CLI::App& app) {
         "        --batch|--output|--summary-output) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
         "        --report) candidates=(";
     for (const char* name : report_names) script += ' ' + words(name);
+    script += ' ' + words(calls_report_name);
     script += ");;\n";
     for (const input_column& input : inputs) {
         if (input.kind == input_kind::choice) {

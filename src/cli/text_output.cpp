@@ -4,20 +4,24 @@
 #include <algorithm>
 #include <memory>
 
+#include "reports/calls_report.h"
 #include "reports/reports.h"
 
 bool is_report_name(const std::string& name) {
-    return std::find(std::begin(report_names), std::end(report_names), name) !=
+    return name == calls_report_name || std::find(std::begin(report_names), std::end(report_names), name) !=
            std::end(report_names);
 }
 
-void print_reports(const calc_state& s, const std::vector<std::string>& names, std::ostream& out) {
+void print_reports(const calc_state& s, const std::vector<std::string>& names, std::ostream& out,
+                   const redemption_analysis* calls) {
     // Each report is built from line 0, as the display window shows it, and printed a line
     // per output line with its trailing blanks.
     auto buffer = std::make_unique<report_buffer>();
     for (const std::string& name : names) {
         buffer->line_count = 0;
-        build_named_report(s, *buffer, name);
+        if (name != calls_report_name) build_named_report(s, *buffer, name);
+        else if (calls != nullptr) SetCallsDisplay(s, *calls, *buffer);
+        else SetNoCallsDisplay(s, *buffer);
         for (int i = 0; i < buffer->line_count; ++i) out << buffer->display[i] << '\n';
     }
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "calvorin.h"
+#include "calculation/redemption_candidates.h"
 
 bool is_report_name(const std::string& name);
-void print_reports(const calc_state& s, const std::vector<std::string>& names, std::ostream& out);
+// "calls" prints the calls report of `calls` (of the maturity alone without them).
+void print_reports(const calc_state& s, const std::vector<std::string>& names, std::ostream& out,
+                   const redemption_analysis* calls = nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculation/coupon_date_order.h"
 #include "calculation/sscm_variables.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
@@ -229,45 +230,35 @@ void read_next_coupon(validation& v) {
         v.fail(11, id_next_coupon);
 }
 
-// A next coupon on the issue date, not after settlement, marks a security in its final
-// period, whose final coupon is that date too. With a later final coupon the coupon
-// period around settlement would have no length: the next coupon is what is wrong.
+// The final coupon and the maturity in their order with the dates before them (see
+// coupon_date_order), each refusal at the field to correct.
+shown_dates shown_of(const form_model& form) {
+    return {form.is_shown(id_issue), form.is_shown(id_settlement), form.is_shown(id_next_coupon),
+            form.is_shown(id_final_coupon)};
+}
+
 void read_final_coupon(validation& v) {
     calc_state& s = v.s;
     if (!v.form.is_shown(id_final_coupon)) return;
     if (!v.date(id_final_coupon, s.final_coupon_buffer, s.final_coupon)) return;
-    const bool next_shown = v.form.is_shown(id_next_coupon);
-    if (next_shown && s.final_coupon.julian < s.next_coupon.julian)
-        v.fail(12, id_final_coupon);
-    else if (next_shown && v.form.is_shown(id_settlement) && v.form.is_shown(id_issue) &&
-             s.next_coupon.julian <= s.settle.julian &&
-             s.final_coupon.julian > s.next_coupon.julian)
-        v.fail(11, id_next_coupon);
+    switch (final_coupon_order(s, shown_of(v.form))) {
+    case date_order_fault::final_before_next: v.fail(12, id_final_coupon); break;
+    case date_order_fault::next_not_after_settlement: v.fail(11, id_next_coupon); break;
+    default: break;
+    }
 }
 
 void read_maturity(validation& v) {
     calc_state& s = v.s;
     if (!v.form.is_shown(id_maturity)) return;
     if (!v.date(id_maturity, s.maturity_buffer, s.maturity)) return;
-    const bool issue_shown = v.form.is_shown(id_issue);
-    const bool settle_shown = v.form.is_shown(id_settlement);
-    if (v.form.is_shown(id_final_coupon) && s.maturity.julian < s.final_coupon.julian)
-        v.fail(13, id_maturity);
-    else if (v.form.is_shown(id_next_coupon) && s.maturity.julian < s.next_coupon.julian)
-        v.fail(14, id_maturity);
-    // A maturity no day after settlement under the security's own day count leaves
-    // nothing to discount over and is refused as well: under 30/360 from the 30th to
-    // the 31st, or counted from the issue date (from the 1st, settlement on the 31st
-    // and maturity on the 1st count the same days from issue).
-    else if (settle_shown &&
-             (s.maturity.julian <= s.settle.julian ||
-              (s.day_count_basis != 0 &&
-               (count_days(s, s.settle, s.maturity) <= 0 ||
-                (issue_shown && count_days(s, s.issue, s.maturity) -
-                                        count_days(s, s.issue, s.settle) <= 0)))))
-        v.fail(15, id_maturity);
-    else if (issue_shown && s.maturity.julian <= s.issue.julian)
-        v.fail(16, id_maturity);
+    switch (maturity_order(s, shown_of(v.form))) {
+    case date_order_fault::maturity_before_final: v.fail(13, id_maturity); break;
+    case date_order_fault::maturity_before_next: v.fail(14, id_maturity); break;
+    case date_order_fault::maturity_not_after_settlement: v.fail(15, id_maturity); break;
+    case date_order_fault::maturity_not_after_issue: v.fail(16, id_maturity); break;
+    default: break;
+    }
 }
 
 // The discount rate once the days to maturity are known: it must leave a price.

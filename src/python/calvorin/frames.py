@@ -10,6 +10,7 @@ import numpy as np
 import pandas as pd
 
 from calvorin import _calvorin
+from calvorin.call_schedule import schedule_text
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 
 # Result columns of the batch read as text, and those that hold whole numbers (with their
@@ -102,7 +103,8 @@ def calculate(security, **fields):
     ``settlement``, ``next_coupon``, ``final_coupon``, ``maturity``, ``redemption``,
     ``price``, ``yield_`` (``yield`` is a Python keyword; ``**{"yield": 6.5}`` works too),
     ``discount_rate``, ``rate``, ``steps`` ("RATE@DATE;RATE@DATE" or a list of
-    "RATE@DATE") and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
+    "RATE@DATE"), ``calls`` ("PRICE@DATE;PRICE@DATE" or a list of (price, date): priced to
+    worst, with ``price_to_worst``, ``yield_to_worst``, ``worst_date`` and the rest) and the choices ``solve_for``, ``basis``, ``eom``, ``decimals``,
     ``rounding``, ``price_format``, ``coupons``. Values as typed into the form: rates and
     yields in percent, prices per 100; dates as datetime.date or datetime.datetime (a
     pandas Timestamp too: it counts by its calendar date, and one that carries a time zone
@@ -116,14 +118,17 @@ def calculate(security, **fields):
     Inputs likely not meant as typed raise a CalvorinWarning naming them.
     """
     names = ["security"] + [name[:-1] if name.endswith("_") else name for name in fields]
-    values = [";".join(map(str, v)) if isinstance(v, (list, tuple)) else v
-              for v in fields.values()]
+    values = [schedule_text(v) if name == "calls"
+              else ";".join(map(str, v)) if isinstance(v, (list, tuple)) else v
+              for name, v in fields.items()]
     return _calculate(names, [security, *values], [])
 
 
 def _cell_values(series):
     """A column as the extension reads it: float64 as it stands, anything else as objects,
     the dates of a datetime column as MM/DD/YYYY."""
+    if series.name == "calls" and series.dtype == object:
+        series = series.map(schedule_text)
     if series.dtype == np.float64:
         return series.to_numpy()
     if pd.api.types.is_datetime64_any_dtype(series.dtype):
