@@ -33,9 +33,14 @@ void SetCallsDisplay(const calc_state& s, const redemption_analysis& a, report_b
     append_text(r, " ");
     const redemption_candidate& w = a.worst_candidate();
     char line[report_line_size];
-    std::snprintf(line, sizeof line, "  %s to Worst:  %s %d/%d/%d at %.*f",
-                  a.from_price ? "Yield" : "Price", w.maturity ? "Maturity" : "Call", w.date.month,
-                  w.date.day, w.date.year, s.price_accuracy, w.redemption);
+    if (a.from_price)
+        append_line(r, "  Yield to Worst:  %.4f%%", w.yield * 100.0);
+    else {
+        std::snprintf(line, sizeof line, "  Price to Worst:  $%.*f", s.price_accuracy, w.price);
+        append_text(r, line);
+    }
+    std::snprintf(line, sizeof line, "    to %s %d/%d/%d at %.*f", w.maturity ? "Maturity" : "Call",
+                  w.date.month, w.date.day, w.date.year, s.price_accuracy, w.redemption);
     append_text(r, line);
     if (!a.passed.empty())
         append_line(r, "  Calls on or before Settlement:  %d", static_cast<int>(a.passed.size()));
