@@ -283,7 +283,7 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
     const double yields[] = {-0.05, 0.005, 0.04, 0.055, 0.07, 0.2, 0.9};
     for (const shape_row& row : shapes) {
         const formula_row* formula = find_formula(row.formula);
-        if (formula->root == nullptr || formula->yield != nullptr) continue;
+        if (formula->street.root == nullptr || formula->street.yield != nullptr) continue;
         for (int M : {1, 2, 12}) {
             for (int basis : {1, 2}) {
                 for (int years : {1, 30}) {
@@ -300,15 +300,15 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
                         for (double shift : {0.0, 0.125, 0.03125}) {
                             calc_state plain = priced, engine = priced, traced = priced;
                             plain.P = engine.P = traced.P = priced.dollar_price + shift;
-                            const plain_solve expected = solve_plainly(plain, formula->root);
+                            const plain_solve expected = solve_plainly(plain, formula->street.root);
 
                             // The solver's template on the formula by address, traced.
                             std::vector<double> trials;
                             price_memo fresh;
-                            fresh.prices_of(formula->root);
+                            fresh.prices_of(formula->street.root);
                             yield_calc(traced, [&](calc_state& st, double t) {
                                 trials.push_back(t);
-                                return formula->root(st, t);
+                                return formula->street.root(st, t);
                             }, fresh);
                             std::vector<double> without_repeats = expected.trials;
                             without_repeats.erase(

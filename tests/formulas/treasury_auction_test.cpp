@@ -9,9 +9,9 @@
 #include "calculation/driver.h"
 #include "calculation/formula_selection.h"
 #include "formula_fixtures.h"
+#include "formulas/cash_flows.h"
 #include "formulas/periodic_price.h"
 #include "formulas/treasury_auction.h"
-#include "reports/cash_flows.h"
 
 using fixtures::add_months;
 using fixtures::make_date;
