@@ -286,7 +286,7 @@ void yield_value(calc_state& s, price_memo& memo) {
         double yield;
         p->solve(s, &target, &yield, 1, memo);
     } else {
-        yield_calc(s, p->root, memo);
+        yield_calc(s, p->root, s.P, memo);
     }
 }
 
@@ -309,9 +309,4 @@ void yield_values(calc_state& s, const double* targets, double* yields, int coun
 bool solves_side_by_side(const calc_state& s) {
     const pricing* p = current_pricing(s);
     return p != nullptr && p->yield == nullptr && p->solve != nullptr;
-}
-
-void yield_value(calc_state& s) {
-    price_memo memo;
-    yield_value(s, memo);
 }

@@ -15,7 +15,6 @@ void price_at_current_yield(calc_state& s);
 // The yield from the price: the closed-form partner, or the solver on the root function.
 // The memo remembers prices at trial yields met again within one calculation.
 void yield_value(calc_state& s, price_memo& memo);
-void yield_value(calc_state& s);
 
 // The yields of `count` target prices (at most side_by_side_most), each as yield_value finds
 // it with P at that target, in order, leaving the state as the last of those would; the

@@ -39,10 +39,10 @@ struct periodic_pricer {
                              accrued);
     }
 
-    // As a root function: stores the price and returns the solver's difference.
+    // As a root function: stores the price and returns it.
     double operator()(calc_state& s, double yield) const {
         s.P = price(s, yield);
-        return s.P - s.target_price;
+        return s.P;
     }
 };
 

@@ -1,5 +1,5 @@
 // Price formulas of periodic coupon securities with more than one period to redemption.
-// Each is a root function: it stores the clean price in `P` and returns P - target_price.
+// Each is a root function: it stores the clean price in `P` and returns it.
 #pragma once
 #include "calvorin.h"
 #include "formulas/formula_row.h"

@@ -35,11 +35,6 @@ void yield_value_pc(calc_state& s, price_memo& memo) {
     s.DR = save_discount_rate;
 }
 
-void yield_value_pc(calc_state& s) {
-    price_memo memo;
-    yield_value_pc(s, memo);
-}
-
 void yield_and_yield_values(calc_state& s, price_memo& memo) {
     if (!solves_side_by_side(s)) {
         yield_value(s, memo);

@@ -60,7 +60,7 @@ double treasury_auction_price(calc_state& s, double yield) {
     s.accrued_interest = accrued(s);
     if (!discountable(s, yield)) {
         s.P = unbounded_price;
-        return s.P - s.target_price;
+        return s.P;
     }
     const discounter d(s, yield);
     // a(n) = v + ... + v^n = (1 - v^n) / (y/M), the annuity of the published formula.
@@ -68,7 +68,7 @@ double treasury_auction_price(calc_state& s, double yield) {
     const double annuity = run.annuity / (1.0 + d.g);
     const double value = d.factor(a.j0) * (a.first + coupon_per_period(s) * annuity + s.RV * run.vn);
     s.P = bounded_price(value / (1.0 + a.f * d.g) - s.accrued_interest);
-    return s.P - s.target_price;
+    return s.P;
 }
 
 void treasury_auction_measures(calc_state& s) {

@@ -15,7 +15,7 @@ bool treasury_auction_covers(int formula);
 // long first period), n the regular coupons after it, is brought to settlement at simple
 // interest over the fraction f = DSC/E of the period in which settlement falls:
 //   P = V / (1 + f y/M) - accrued interest.
-// Stores the clean price in `P` and the accrued interest, returns P - target_price.
+// Stores the clean price in `P` and the accrued interest, and returns the price.
 double treasury_auction_price(calc_state& s, double yield);
 
 // Modified and Macaulay duration and convexity at `Y` from the first and second derivatives
