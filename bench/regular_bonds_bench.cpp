@@ -195,7 +195,7 @@ BENCHMARK(baseline_closed_form)->Name("baseline/closed-form-halley")->Unit(bench
 
 // The clean price of formula 7 in closed form with one library call: v^f by one pow, v^N by
 // repeated squaring, the coupons as a geometric series. As a root function for the engine's
-// solver it stores the price and returns the difference, like the pipeline's.
+// solver it stores the price and returns it, like the pipeline's.
 struct one_call_price {
     const bond& b;
     double clean(double y) const {
@@ -211,7 +211,7 @@ struct one_call_price {
     }
     double operator()(calc_state& s, double y) const {
         s.P = clean(y);
-        return s.P - s.target_price;
+        return s.P;
     }
 };
 
@@ -230,18 +230,15 @@ void baseline_brent_floor(benchmark::State& state) {
             const one_call_price price{b};
             const double y = yields[k];
             price_memo memo;
-            s->target_price = 0.0;
             price(*s, y);
             const double clean = s->P;
-            yield_calc(*s, price, memo);
+            yield_calc(*s, price, clean, memo);
             const double solved = s->Y;
             price(*s, y + 1e-4);
             const double pvbp = clean - s->P;
-            s->P = clean + 0.125;
-            yield_calc(*s, price, memo);
+            yield_calc(*s, price, clean + 0.125, memo);
             const double yv8 = (y - s->Y) * 100;
-            s->P = clean + 0.03125;
-            yield_calc(*s, price, memo);
+            yield_calc(*s, price, clean + 0.03125, memo);
             const double yv32 = (y - s->Y) * 100;
             const jet p = full_price(b, y);
             const double modified = -p.d / p.v;

@@ -10,10 +10,10 @@
 #include "batch/inputs.h"
 #include "calculation/driver.h"
 #include "core/catalogue.h"
+#include "formulas/cash_flows.h"
 #include "input/choice_groups.h"
 #include "input/table_form.h"
 #include "input/validation.h"
-#include "reports/cash_flows.h"
 #include "reports/reports.h"
 
 namespace fuzz {

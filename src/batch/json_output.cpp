@@ -7,9 +7,9 @@
 #include "batch/results.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "formulas/cash_flows.h"
 #include "formulas/formula_table.h"
 #include "input/date_entry.h"
-#include "reports/cash_flows.h"
 
 using nlohmann::json;
 

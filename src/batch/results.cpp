@@ -1,17 +1,18 @@
 // The figures of a calculation as the batch and the JSON write them.
 #include "batch/results.h"
 
+#include "formulas/formula_row.h"
+
 namespace {
 
-// The figures each kind of security has, as its reports show them.
+// The figures each kind of security has, as its reports show them: by the equivalent yields
+// and the figures of its formula's row.
 bool always(const calc_state&) { return true; }
-bool discount(const calc_state& s) { return s.formula == 2; }
-bool money_market(const calc_state& s) { return s.formula == 2 || s.formula == 4; }
-bool compounding(const calc_state& s) { return s.formula != 2 && s.formula != 4; }
-bool has_duration(const calc_state& s) {
-    return s.security_type != class_discount && s.security_type != class_interest_at_maturity;
-}
-bool has_convexity(const calc_state& s) { return s.formula == 7; }
+bool discount(const calc_state& s) { return formula_yields(s) == yield_family::discount; }
+bool money_market(const calc_state& s) { return formula_yields(s) != yield_family::compounding; }
+bool compounding(const calc_state& s) { return formula_yields(s) == yield_family::compounding; }
+bool has_duration(const calc_state& s) { return formula_shows(s, figure_duration); }
+bool has_convexity(const calc_state& s) { return formula_shows(s, figure_convexity); }
 
 using u = figure_unit;
 const result_figure table[] = {

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "formulas/discounting.h"
+#include "formulas/payment_times.h"
+
 namespace {
 
-double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
-
-double accrued(const calc_state& s) { return (static_cast<double>(s.A) / s.E) * coupon(s); }
+double accrued(const calc_state& s) {
+    return (static_cast<double>(s.A) / s.E) * coupon_per_period(s);
+}
 
 // The three sums over the quasi-coupon periods of an odd long last period, in units of
 // normal periods: coupon days (SL), days from settlement (SD) and accrued days (SA).
@@ -21,14 +24,7 @@ struct long_last_sums {
 };
 
 long_last_sums sum_long_last(const calc_state& s) {
-    long_last_sums sums;
-    for (int i = 1; i <= s.NCL; ++i) {
-        const double normal = s.NLLi[i];
-        sums.SL += s.DLCi[i] / normal;
-        sums.SD += s.DSCi[i] / normal;
-        sums.SA += s.Ai[i] / normal;
-    }
-    return sums;
+    return {long_last_fraction(s), long_last_settlement_fraction(s), long_last_accrued(s)};
 }
 
 // Periods over which formulas 22 and 23 discount the redemption.
@@ -50,7 +46,7 @@ void formula_10(calc_state& s) {
 
 // Price in an odd short last period: last coupon and redemption discounted with simple interest.
 void formula_11(calc_state& s, double yield) {
-    const double pv_redemption = (coupon(s) * s.DLC / s.E + s.RV) /
+    const double pv_redemption = (coupon_per_period(s) * s.DLC / s.E + s.RV) /
                                  (1.0 + (static_cast<double>(s.DSR) / s.E) * yield / s.M);
     s.accrued_interest = accrued(s);
     s.P = pv_redemption - s.accrued_interest;
@@ -63,7 +59,7 @@ void formula_12(calc_state& s) {
     const double investment_yield = ((100.0 * s.R * sums.SL / s.M + s.RV) - full) / full;
     const double per_annum = s.M / sums.SD;
     s.Y = investment_yield * per_annum;
-    s.accrued_interest = coupon(s) * sums.SA;
+    s.accrued_interest = coupon_per_period(s) * sums.SA;
 }
 
 // Price with settlement in an odd long last period.
@@ -71,7 +67,7 @@ void formula_13(calc_state& s) {
     const long_last_sums sums = sum_long_last(s);
     const double pv_redemption =
         (sums.SL * 100.0 * s.R / s.M + s.RV) / (1.0 + sums.SD * s.Y / s.M);
-    s.accrued_interest = coupon(s) * sums.SA;
+    s.accrued_interest = coupon_per_period(s) * sums.SA;
     s.P = pv_redemption - s.accrued_interest;
 }
 

@@ -1,8 +1,12 @@
-// Discount factors over coupon periods, and the bound the root functions put on a price.
+// The coupon per period, discount factors over coupon periods, and the bound the root
+// functions put on a price.
 #pragma once
 #include <cmath>
 
 #include "calvorin.h"
+
+// The regular coupon per 100 of par.
+inline double coupon_per_period(const calc_state& s) { return 100.0 * s.R / s.M; }
 
 // Price taken by every root function at a trial yield at or below -M, where 1 + y/M is no
 // longer positive and no discount factor exists. The price grows without bound as the yield
@@ -76,6 +80,12 @@ struct discounter {
         return {start * p.annuity, start, start * p.vn * (1.0 + g)};
     }
 };
+
+// The street discount factor at `Y` of a payment `periods` coupon periods away, compounded
+// over every period.
+inline double compounded_factor(const calc_state& s, double periods) {
+    return 1.0 / std::pow(1.0 + s.Y / s.M, periods);
+}
 
 // Caps a computed price at `unbounded_price`; an overflow (infinite or undefined) caps too,
 // so near -M the difference never turns into a non-number.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/calendar.h"
+#include "formulas/formula_row.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ bool within_half_year(const calc_state& s, int ndays) {
 
 void equivalent_yields(calc_state& s) {
     const int ndays = days_in_year(s);
-    if (s.formula == 2) {
+    const yield_family family = formula_yields(s);
+    if (family == yield_family::discount) {
         const double money_market = s.B - s.DSM * s.DR;
         s.Y360 = s.B == 360 ? s.Y : 360.0 * s.DR / money_market;
         s.Y_actual_year = s.B == ndays ? s.Y : ndays * s.DR / money_market;
@@ -44,7 +46,7 @@ void equivalent_yields(calc_state& s) {
             s.BEY = s.Y_actual_year;
         else
             s.BEY = bond_equivalent_yield(s, ndays, s.P / 100.0);
-    } else if (s.formula == 4) {
+    } else if (family == yield_family::money_market) {
         s.Y360 = s.Y * 360.0 / s.B;
         s.Y_actual_year = ndays * s.Y / s.B;
     } else {
@@ -62,8 +64,9 @@ void equivalent_yields(calc_state& s) {
 }
 
 double bond_equivalent(const calc_state& s) {
-    if (s.formula == 2) return s.BEY;
-    if (s.formula == 4) {
+    const yield_family family = formula_yields(s);
+    if (family == yield_family::discount) return s.BEY;
+    if (family == yield_family::money_market) {
         // The price and accrued interest paid buy the redemption with the interest at
         // maturity, which the simple yield Y grows them to over DSM days of B.
         const int ndays = days_in_year(s);

@@ -1,9 +1,10 @@
 // A row of the master table of price formulas: for each formula number the situation it
-// prices, its price function, its yield side, the shapes of its first and last periods, the
-// quantities it reads and its lines in the price/yield report; the lookups of a row. The
-// table itself is in formula_table.cpp.
+// prices, the shapes of its first and last periods, the quantities it reads, its lines in
+// the price/yield report, the yields and figures it reports, its cash flows, and how each
+// price convention prices it; the lookups of a row. The table itself is in formula_table.cpp.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "calvorin.h"
 #include "formulas/yield_solver.h"
@@ -52,29 +53,80 @@ enum formula_reads : std::uint32_t {
     reads_Y = 1u << 27,
 };
 
+// The equivalent yields a formula's security reports: a discount security's money-market
+// and bond-equivalent yields, an interest-at-maturity security's money-market yields, or the
+// current, effective and compounding-equivalent yields of the rest.
+enum class yield_family { discount, money_market, compounding };
+
+// How durations and convexity are found: not at all (money-market securities), from prices
+// a little above and below the yield, in closed form (a regular bond), or from the
+// derivatives of the Treasury auction price.
+enum class duration_method { none, approximated, closed_form, auction };
+
+// The volatility figures a formula's security shows, as a mask.
+enum formula_figure : std::uint32_t {
+    figure_duration = 1u << 0,    // Macaulay and modified duration
+    figure_convexity = 1u << 1,
+};
+
+// The yields of `count` target prices by the solver with the formula's price inlined
+// (yield_calc_side_by_side).
+using solve_function = void (*)(calc_state& s, const double* targets, double* yields,
+                                int count, price_memo& memo);
+
+// How one price convention prices a formula.
+struct pricing {
+    void (*price)(calc_state& s);   // a closed-form price at `Y` (or `DR`), else null
+    root_function root;             // the price as a function of a trial yield, else null
+    int yield_formula;              // the closed-form yield partner, 0 when solved iteratively
+    void (*yield)(calc_state& s);   // that partner, else null
+    solve_function solve;           // the side-by-side solve, else null: the solver on `root`
+    duration_method durations;
+    // The discount factor at `Y` of a periodic payment `periods` coupon periods away.
+    double (*discount_factor)(const calc_state& s, double periods);
+};
+
+struct formula_row;
+class cash_flow_schedule;
+// Adds the payments after settlement of a security priced by `row` (see cash_flows.h).
+using flow_builder = void (*)(const calc_state& s, const formula_row& row,
+                              cash_flow_schedule& out);
+
 // ORDER FORMULA: one row per price formula number.
 struct formula_row {
     int number;
     const char* situation;           // the security and period shapes it prices, in words
-    void (*price)(calc_state& s);    // a closed-form price at `Y` (or `DR`), else null
-    root_function root;              // the price as a function of a trial yield, else null
-    int yield_formula;               // the closed-form yield partner, 0 when solved iteratively
-    void (*yield)(calc_state& s);    // that partner, else null
     period_shape first, last;
     discounting kind;
     std::uint32_t reads;
     const char* description[2];      // lines of the price/yield report (null when none)
-    // The yields of `count` target prices by the solver with this formula's price inlined
-    // (yield_calc_side_by_side), else null: yield_value then solves on `root`.
-    void (*solve)(calc_state& s, const double* targets, double* yields, int count,
-                  price_memo& memo) = nullptr;
+    // Rows 6 and 7 of a municipal security whose odd coupons were set aside: the lines that
+    // say so instead, and whether the shape the security had follows them.
+    const char* rebased_description[3];
+    bool rebased_shows_shape;
+    yield_family yields;
+    std::uint32_t figures;           // formula_figure
+    flow_builder flows;
+    pricing street;                  // the published method's convention
+    const pricing* treasury_auction; // the Treasury auction's, null where it does not apply
 };
 
+// Every row, in formula number order.
+std::span<const formula_row> formula_table_rows();
 // The row of a formula number; null for a number that has none.
 const formula_row* find_formula(int number);
+// The row of the current formula; null without one.
+const formula_row* current_formula(const calc_state& s);
+// The pricing of the current formula under the chosen convention: the Treasury auction's
+// where it is chosen and covers the formula, else the street's. Null without a formula.
+const pricing* current_pricing(const calc_state& s);
 
 // Whether the current formula reads a quantity (false when there is no formula).
 bool formula_reads(const calc_state& s, std::uint32_t quantity);
+// Whether the current formula's security shows a figure (false when there is no formula).
+bool formula_shows(const calc_state& s, formula_figure figure);
+// The equivalent yields of the current formula (compounding when there is no formula).
+yield_family formula_yields(const calc_state& s);
 
 // The shapes of the current formula's first and last periods (none without a formula).
 period_shape first_period(const calc_state& s);

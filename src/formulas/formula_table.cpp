@@ -1,7 +1,10 @@
 // The master table of price formulas, and the price and yield steps that read it.
 #include "formulas/formula_table.h"
 
+#include "core/state.h"
+#include "formulas/cash_flows.h"
 #include "formulas/closed_form_yield.h"
+#include "formulas/discounting.h"
 #include "formulas/periodic_price.h"
 #include "formulas/short_term_formulas.h"
 #include "formulas/stepped_coupon.h"
@@ -14,76 +17,173 @@ void formula_11_at_yield(calc_state& s) { formula_11(s, s.Y); }
 
 using P = period_shape;
 using K = discounting;
+using D = duration_method;
+using Y = yield_family;
 
 // The inputs every coupon formula reads besides its SSCM variables.
 constexpr std::uint32_t coupon_inputs = reads_M | reads_R | reads_RV | reads_Y;
 constexpr std::uint32_t long_first = reads_NCF | reads_Ai | reads_DFCi;
 constexpr std::uint32_t long_last = reads_NCL | reads_DLCi | reads_DLQ | reads_LQL | reads_Nql;
 
+// The street pricing of a closed-form pair, and of a root function with its side-by-side
+// solve.
+constexpr pricing closed_form(void (*price)(calc_state&), int yield_formula,
+                              void (*yield)(calc_state&), duration_method durations) {
+    return {price, nullptr, yield_formula, yield, nullptr, durations, compounded_factor};
+}
+constexpr pricing solved(root_function root, solve_function solve, duration_method durations) {
+    return {nullptr, root, 0, nullptr, solve, durations, compounded_factor};
+}
+
+// The Treasury's auction formula: its own price function, solved alone, its own durations
+// and its own discounting of each cash flow.
+constexpr pricing treasury_auction_pricing = {
+    nullptr, treasury_auction_price, 0, nullptr, nullptr, D::auction, treasury_auction_factor};
+
+// The figures of every coupon, zero and stepped security but the regular bond.
+constexpr std::uint32_t durations_only = figure_duration;
+
 // ORDER FORMULA
 constexpr formula_row formula_rows[] = {
-    {2, "discount security: price from the discount rate", formula_2, nullptr, 1, formula_1,
-     P::none, P::none, K::money_market, reads_B | reads_DSM | reads_DR | reads_RV, {}},
-    {4, "interest at maturity: simple interest on the price and accrued interest", formula_4,
-     nullptr, 3, formula_3, P::none, P::none, K::money_market,
-     reads_A | reads_B | reads_DIM | reads_DSM | reads_R | reads_Y, {}},
-    {6, "final coupon period: simple interest", formula_6, nullptr, 5, formula_5, P::regular,
-     P::regular, K::final_period, coupon_inputs | reads_A | reads_E | reads_DSR,
-     {"  Regular Periodic Security with One Coupon Period", "  or Less Remaining Until Maturity"}},
-    {7, "regular first and last coupon periods", nullptr, formula_7, 0, nullptr, P::regular,
-     P::regular, K::periodic, coupon_inputs | reads_A | reads_E | reads_DSC | reads_N, {},
-     periodic_yield},
-    {8, "odd short first coupon, regular last period", nullptr, formula_8, 0, nullptr,
-     P::odd_short, P::regular, K::periodic,
-     coupon_inputs | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
-     {"  Odd Short-Length First Coupon"}, periodic_yield},
-    {9, "odd long first coupon, regular last period", nullptr, formula_9, 0, nullptr,
-     P::odd_long, P::regular, K::periodic,
-     coupon_inputs | long_first | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length First Coupon"}, periodic_yield},
-    {11, "final coupon period, odd short last coupon: simple interest", formula_11_at_yield,
-     nullptr, 10, formula_10, P::none, P::odd_short, K::final_period,
-     coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSR,
-     {"  Odd Short-Length Last Coupon", "  with One Coupon Period or Less until Redemption"}},
-    {13, "final coupon period, odd long last coupon: simple interest", formula_13, nullptr, 12,
-     formula_12, P::none, P::odd_long, K::final_period,
-     coupon_inputs | reads_NCL | reads_Ai | reads_DLCi | reads_DSCi,
-     {"  Odd Long-Length Last Coupon", "  with One Coupon Period or Less until Redemption"}},
-    {14, "regular first period, odd short last coupon", nullptr, formula_14, 0, nullptr,
-     P::regular, P::odd_short, K::periodic,
-     coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
-     {"  Odd Short-Length Last Coupon"}, periodic_yield},
-    {15, "regular first period, odd long last coupon", nullptr, formula_15, 0, nullptr,
-     P::regular, P::odd_long, K::periodic,
-     coupon_inputs | long_last | reads_A | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length Last Coupon"}, periodic_yield},
-    {16, "odd short first and odd short last coupons", nullptr, formula_16, 0, nullptr,
-     P::odd_short, P::odd_short, K::periodic,
-     coupon_inputs | reads_A | reads_E | reads_DFC | reads_DLC | reads_DSC | reads_N |
-         reads_NLL,
-     {"  Odd Short-Length First and Last Coupon"}, periodic_yield},
-    {17, "odd long first and odd short last coupons", nullptr, formula_17, 0, nullptr,
-     P::odd_long, P::odd_short, K::periodic,
-     coupon_inputs | long_first | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
-     {"  Odd Long-Length First and Short-Length Last Coupon"}, periodic_yield},
-    {18, "odd short first and odd long last coupons", nullptr, formula_18, 0, nullptr,
-     P::odd_short, P::odd_long, K::periodic,
-     coupon_inputs | long_last | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
-     {"  Odd Short-Length First and Long-Length Last Coupon"}, periodic_yield},
-    {19, "odd long first and odd long last coupons", nullptr, formula_19, 0, nullptr,
-     P::odd_long, P::odd_long, K::periodic,
-     coupon_inputs | long_first | long_last | reads_E | reads_DSC | reads_N,
-     {"  Odd Long-Length First and Long-Length Last Coupon"}, periodic_yield},
-    {21, "zero coupon, one period or less to maturity: simple interest", formula_21, nullptr,
-     20, formula_20, P::none, P::regular, K::final_period,
-     reads_M | reads_RV | reads_Y | reads_E | reads_DSR, {}},
-    {23, "zero coupon, more than one period to maturity", formula_23, nullptr, 22, formula_22,
-     P::none, P::regular, K::periodic,
-     reads_M | reads_RV | reads_Y | reads_E | reads_DSC | reads_Nq, {}},
-    {25, "stepped coupon: each rate over its own coupon periods", nullptr, formula_25, 0,
-     nullptr, P::regular, P::regular, K::periodic,
-     reads_M | reads_Ri | reads_RV | reads_Y | reads_A | reads_E | reads_DSC | reads_Ni, {},
-     stepped_yield},
+    {.number = 2, .situation = "discount security: price from the discount rate",
+     .first = P::none, .last = P::none, .kind = K::money_market,
+     .reads = reads_B | reads_DSM | reads_DR | reads_RV, .description = {},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::discount,
+     .figures = 0, .flows = discount_flows,
+     .street = closed_form(formula_2, 1, formula_1, D::none), .treasury_auction = nullptr},
+    {.number = 4,
+     .situation = "interest at maturity: simple interest on the price and accrued interest",
+     .first = P::none, .last = P::none, .kind = K::money_market,
+     .reads = reads_A | reads_B | reads_DIM | reads_DSM | reads_R | reads_Y, .description = {},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::money_market,
+     .figures = 0, .flows = maturity_flows,
+     .street = closed_form(formula_4, 3, formula_3, D::none), .treasury_auction = nullptr},
+    {.number = 6, .situation = "final coupon period: simple interest",
+     .first = P::regular, .last = P::regular, .kind = K::final_period,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DSR,
+     .description = {"  Regular Periodic Security with One Coupon Period",
+                     "  or Less Remaining Until Maturity"},
+     .rebased_description = {"  An Odd Coupon Period Municipal Security",
+                             "  with One Coupon or Less Until Maturity",
+                             "  adjusted to ignore odd coupon per MSRB Rule G-33"},
+     .rebased_shows_shape = false,
+     .yields = Y::compounding, .figures = durations_only, .flows = final_period_flows,
+     .street = closed_form(formula_6, 5, formula_5, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 7, .situation = "regular first and last coupon periods",
+     .first = P::regular, .last = P::regular, .kind = K::periodic,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DSC | reads_N, .description = {},
+     .rebased_description = {"  Odd Coupon Period Municipal Security adjusted",
+                             "  to ignore odd coupon per MSRB Rule G-33",
+                             "  Security origninally had:"},
+     .rebased_shows_shape = true,
+     .yields = Y::compounding, .figures = figure_duration | figure_convexity,
+     .flows = periodic_flows,
+     .street = solved(formula_7, periodic_yield<P::regular, P::regular>, D::closed_form),
+     .treasury_auction = &treasury_auction_pricing},
+    {.number = 8, .situation = "odd short first coupon, regular last period",
+     .first = P::odd_short, .last = P::regular, .kind = K::periodic,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
+     .description = {"  Odd Short-Length First Coupon"}, .rebased_description = {},
+     .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
+     .flows = periodic_flows,
+     .street = solved(formula_8, periodic_yield<P::odd_short, P::regular>, D::approximated),
+     .treasury_auction = &treasury_auction_pricing},
+    {.number = 9, .situation = "odd long first coupon, regular last period",
+     .first = P::odd_long, .last = P::regular, .kind = K::periodic,
+     .reads = coupon_inputs | long_first | reads_E | reads_DSC | reads_N,
+     .description = {"  Odd Long-Length First Coupon"}, .rebased_description = {},
+     .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
+     .flows = periodic_flows,
+     .street = solved(formula_9, periodic_yield<P::odd_long, P::regular>, D::approximated),
+     .treasury_auction = &treasury_auction_pricing},
+    {.number = 11, .situation = "final coupon period, odd short last coupon: simple interest",
+     .first = P::none, .last = P::odd_short, .kind = K::final_period,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSR,
+     .description = {"  Odd Short-Length Last Coupon",
+                     "  with One Coupon Period or Less until Redemption"},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = short_last_final_flows,
+     .street = closed_form(formula_11_at_yield, 10, formula_10, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 13, .situation = "final coupon period, odd long last coupon: simple interest",
+     .first = P::none, .last = P::odd_long, .kind = K::final_period,
+     .reads = coupon_inputs | reads_NCL | reads_Ai | reads_DLCi | reads_DSCi,
+     .description = {"  Odd Long-Length Last Coupon",
+                     "  with One Coupon Period or Less until Redemption"},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = long_last_final_flows,
+     .street = closed_form(formula_13, 12, formula_12, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 14, .situation = "regular first period, odd short last coupon",
+     .first = P::regular, .last = P::odd_short, .kind = K::periodic,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
+     .description = {"  Odd Short-Length Last Coupon"}, .rebased_description = {},
+     .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
+     .flows = periodic_flows,
+     .street = solved(formula_14, periodic_yield<P::regular, P::odd_short>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 15, .situation = "regular first period, odd long last coupon",
+     .first = P::regular, .last = P::odd_long, .kind = K::periodic,
+     .reads = coupon_inputs | long_last | reads_A | reads_E | reads_DSC | reads_N,
+     .description = {"  Odd Long-Length Last Coupon"}, .rebased_description = {},
+     .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
+     .flows = periodic_flows,
+     .street = solved(formula_15, periodic_yield<P::regular, P::odd_long>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 16, .situation = "odd short first and odd short last coupons",
+     .first = P::odd_short, .last = P::odd_short, .kind = K::periodic,
+     .reads = coupon_inputs | reads_A | reads_E | reads_DFC | reads_DLC | reads_DSC | reads_N |
+              reads_NLL,
+     .description = {"  Odd Short-Length First and Last Coupon"}, .rebased_description = {},
+     .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
+     .flows = periodic_flows,
+     .street = solved(formula_16, periodic_yield<P::odd_short, P::odd_short>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 17, .situation = "odd long first and odd short last coupons",
+     .first = P::odd_long, .last = P::odd_short, .kind = K::periodic,
+     .reads = coupon_inputs | long_first | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
+     .description = {"  Odd Long-Length First and Short-Length Last Coupon"},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = periodic_flows,
+     .street = solved(formula_17, periodic_yield<P::odd_long, P::odd_short>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 18, .situation = "odd short first and odd long last coupons",
+     .first = P::odd_short, .last = P::odd_long, .kind = K::periodic,
+     .reads = coupon_inputs | long_last | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
+     .description = {"  Odd Short-Length First and Long-Length Last Coupon"},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = periodic_flows,
+     .street = solved(formula_18, periodic_yield<P::odd_short, P::odd_long>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 19, .situation = "odd long first and odd long last coupons",
+     .first = P::odd_long, .last = P::odd_long, .kind = K::periodic,
+     .reads = coupon_inputs | long_first | long_last | reads_E | reads_DSC | reads_N,
+     .description = {"  Odd Long-Length First and Long-Length Last Coupon"},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = periodic_flows,
+     .street = solved(formula_19, periodic_yield<P::odd_long, P::odd_long>, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 21, .situation = "zero coupon, one period or less to maturity: simple interest",
+     .first = P::none, .last = P::regular, .kind = K::final_period,
+     .reads = reads_M | reads_RV | reads_Y | reads_E | reads_DSR, .description = {},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = zero_final_flows,
+     .street = closed_form(formula_21, 20, formula_20, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 23, .situation = "zero coupon, more than one period to maturity",
+     .first = P::none, .last = P::regular, .kind = K::periodic,
+     .reads = reads_M | reads_RV | reads_Y | reads_E | reads_DSC | reads_Nq, .description = {},
+     .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
+     .figures = durations_only, .flows = zero_periodic_flows,
+     .street = closed_form(formula_23, 22, formula_22, D::approximated),
+     .treasury_auction = nullptr},
+    {.number = 25, .situation = "stepped coupon: each rate over its own coupon periods",
+     .first = P::regular, .last = P::regular, .kind = K::periodic,
+     .reads = reads_M | reads_Ri | reads_RV | reads_Y | reads_A | reads_E | reads_DSC | reads_Ni,
+     .description = {}, .rebased_description = {}, .rebased_shows_shape = false,
+     .yields = Y::compounding, .figures = durations_only, .flows = stepped_flows,
+     .street = solved(formula_25, stepped_yield, D::approximated), .treasury_auction = nullptr},
 };
 
 }  // namespace
@@ -104,14 +204,36 @@ constexpr row_index formula_index = make_index();
 
 }  // namespace
 
+std::span<const formula_row> formula_table_rows() { return formula_rows; }
+
 const formula_row* find_formula(int number) {
     if (number < 0 || number > highest_formula) return nullptr;
     return formula_index.by_number[number];
 }
 
+const formula_row* current_formula(const calc_state& s) { return find_formula(s.formula); }
+
+const pricing* current_pricing(const calc_state& s) {
+    const formula_row* row = find_formula(s.formula);
+    if (row == nullptr) return nullptr;
+    if (s.convention == convention_treasury_auction && row->treasury_auction != nullptr)
+        return row->treasury_auction;
+    return &row->street;
+}
+
 bool formula_reads(const calc_state& s, std::uint32_t quantity) {
     const formula_row* row = find_formula(s.formula);
     return row != nullptr && (row->reads & quantity) != 0;
+}
+
+bool formula_shows(const calc_state& s, formula_figure figure) {
+    const formula_row* row = find_formula(s.formula);
+    return row != nullptr && (row->figures & figure) != 0;
+}
+
+yield_family formula_yields(const calc_state& s) {
+    const formula_row* row = find_formula(s.formula);
+    return row != nullptr ? row->yields : yield_family::compounding;
 }
 
 period_shape first_period(const calc_state& s) {
@@ -124,57 +246,57 @@ period_shape last_period(const calc_state& s) {
     return row != nullptr ? row->last : period_shape::none;
 }
 
-void price_calc(calc_state& s) {
-    if (s.P != 0.0) return;  // the price is an input
-    if (uses_treasury_auction(s)) {
-        treasury_auction_price(s, s.Y);
-        return;
-    }
-    if (s.formula == 0) program_error("No price calculation formula assigned");
-    const formula_row* row = find_formula(s.formula);
-    if (row == nullptr) program_error("Invalid price calculation formula assigned");
-    if (row->price != nullptr) row->price(s);
-    else row->root(s, s.Y);
-}
-
 namespace {
 
-// The row of the current formula for a yield step.
-const formula_row* yield_row(const calc_state& s) {
+// The pricing of the current formula for a price or yield step.
+const pricing* step_pricing(const calc_state& s) {
     if (s.formula == 0) program_error("No price calculation formula assigned");
-    const formula_row* row = find_formula(s.formula);
-    if (row == nullptr) program_error("Invalid price calculation formula assigned");
-    return row;
+    const pricing* p = current_pricing(s);
+    if (p == nullptr) program_error("Invalid price calculation formula assigned");
+    return p;
+}
+
+// The formula's closed form at `Y` (or `DR`), or its root function there.
+void price_by_formula(calc_state& s) {
+    const pricing* p = step_pricing(s);
+    if (p->price != nullptr) p->price(s);
+    else p->root(s, s.Y);
 }
 
 }  // namespace
 
+void price_calc(calc_state& s) {
+    if (price_is_input(s)) return;
+    price_by_formula(s);
+}
+
+void price_at_current_yield(calc_state& s) {
+    s.P = 0.0;
+    price_by_formula(s);
+}
+
 void yield_value(calc_state& s, price_memo& memo) {
     s.target_price = s.P;
-    if (uses_treasury_auction(s)) {   // the Treasury's own price function, solved alone
-        yield_calc(s, treasury_auction_price, memo);
-        return;
-    }
-    const formula_row* row = yield_row(s);
-    if (row->yield != nullptr) {
-        row->yield(s);
-    } else if (row->solve != nullptr) {
-        memo.prices_of(row->root);   // its prices are those of the row's root function
+    const pricing* p = step_pricing(s);
+    if (p->yield != nullptr) {
+        p->yield(s);
+    } else if (p->solve != nullptr) {
+        memo.prices_of(p->root);   // its prices are those of the root function
         const double target = s.P;
         double yield;
-        row->solve(s, &target, &yield, 1, memo);
+        p->solve(s, &target, &yield, 1, memo);
     } else {
-        yield_calc(s, row->root, memo);
+        yield_calc(s, p->root, s.P, memo);
     }
 }
 
 void yield_values(calc_state& s, const double* targets, double* yields, int count,
                   price_memo& memo) {
     s.target_price = s.P = targets[0];
-    const formula_row* row = yield_row(s);
-    if (solves_side_by_side(s)) {
-        memo.prices_of(row->root);
-        row->solve(s, targets, yields, count, memo);
+    const pricing* p = step_pricing(s);
+    if (p->yield == nullptr && p->solve != nullptr) {
+        memo.prices_of(p->root);
+        p->solve(s, targets, yields, count, memo);
         return;
     }
     for (int k = 0; k < count; ++k) {
@@ -185,12 +307,6 @@ void yield_values(calc_state& s, const double* targets, double* yields, int coun
 }
 
 bool solves_side_by_side(const calc_state& s) {
-    if (uses_treasury_auction(s)) return false;
-    const formula_row* row = find_formula(s.formula);
-    return row != nullptr && row->yield == nullptr && row->solve != nullptr;
-}
-
-void yield_value(calc_state& s) {
-    price_memo memo;
-    yield_value(s, memo);
+    const pricing* p = current_pricing(s);
+    return p != nullptr && p->yield == nullptr && p->solve != nullptr;
 }

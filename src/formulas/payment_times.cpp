@@ -2,20 +2,20 @@
 // periods.
 #include "formulas/payment_times.h"
 
-namespace {
-
-double sum_ratio(const int* days, const int* lengths, int count) {
+double quasi_period_sum(const int* days, const int* lengths, int count) {
     double sum = 0.0;
     for (int i = 1; i <= count && i < period_slots; ++i)
         sum += static_cast<double>(days[i]) / lengths[i];
     return sum;
 }
 
-}  // namespace
-
-double long_first_fraction(const calc_state& s) { return sum_ratio(s.DFCi, s.NLFi, s.NCF); }
-double long_first_accrued(const calc_state& s) { return sum_ratio(s.Ai, s.NLFi, s.NCF); }
-double long_last_fraction(const calc_state& s) { return sum_ratio(s.DLCi, s.NLLi, s.NCL); }
+double long_first_fraction(const calc_state& s) { return quasi_period_sum(s.DFCi, s.NLFi, s.NCF); }
+double long_first_accrued(const calc_state& s) { return quasi_period_sum(s.Ai, s.NLFi, s.NCF); }
+double long_last_fraction(const calc_state& s) { return quasi_period_sum(s.DLCi, s.NLLi, s.NCL); }
+double long_last_settlement_fraction(const calc_state& s) {
+    return quasi_period_sum(s.DSCi, s.NLLi, s.NCL);
+}
+double long_last_accrued(const calc_state& s) { return quasi_period_sum(s.Ai, s.NLLi, s.NCL); }
 
 //   first period   regular coupons                 first coupon
 //   regular        K = 1 .. N at K - 1 + f         (among the regular)
@@ -28,12 +28,11 @@ double long_last_fraction(const calc_state& s) { return sum_ratio(s.DLCi, s.NLLi
 //   odd long       SL, T = f + ((N - 1) + Nql) + DLQ/LQL, or (N + Nqf + Nql) + f + DLQ/LQL
 //
 // Integer offsets are formed first and the fractions added after, in this order.
-payment_times periodic_payment_times(const calc_state& s, int formula) {
+payment_times periodic_payment_times(const calc_state& s, period_shape first,
+                                     period_shape last) {
     payment_times t{};
-    const formula_row* row = find_formula(formula);
-    if (row == nullptr) return t;
-    t.first = row->first;
-    t.last = row->last;
+    t.first = first;
+    t.last = last;
     t.f = static_cast<double>(s.DSC) / s.E;
     const bool long_first = t.first == period_shape::odd_long;
     t.run_first = t.first == period_shape::odd_short ? 2 : 1;
@@ -66,8 +65,4 @@ payment_times periodic_payment_times(const calc_state& s, int formula) {
         break;
     }
     return t;
-}
-
-payment_times periodic_payment_times(const calc_state& s) {
-    return periodic_payment_times(s, s.formula);
 }

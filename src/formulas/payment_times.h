@@ -18,12 +18,20 @@ struct payment_times {
     double last_units;          // the odd last coupon in regular coupons (DLC/NLL, or SL)
 };
 
-// The times under a periodic formula (7, 8, 9, 14 to 19), by default the current one.
-payment_times periodic_payment_times(const calc_state& s, int formula);
-payment_times periodic_payment_times(const calc_state& s);
+// The times under a periodic formula (7, 8, 9, 14 to 19) of these first and last periods.
+payment_times periodic_payment_times(const calc_state& s, period_shape first,
+                                     period_shape last);
+
+// The sum of days[i] / lengths[i] over the quasi-coupon periods i = 1 .. count (at most the
+// slots the state has), added in that order.
+double quasi_period_sum(const int* days, const int* lengths, int count);
 
 // SF, SA and SL: an odd long first coupon, its accrued part, and an odd long last coupon,
 // each in units of regular coupons.
 double long_first_fraction(const calc_state& s);
 double long_first_accrued(const calc_state& s);
 double long_last_fraction(const calc_state& s);
+// SD and SA of an odd long last period: settlement to maturity and the accrued days, in
+// units of its quasi-coupon periods.
+double long_last_settlement_fraction(const calc_state& s);
+double long_last_accrued(const calc_state& s);

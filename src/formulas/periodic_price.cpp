@@ -2,13 +2,11 @@
 // regular (7), odd first (8, 9), odd last (14, 15) and odd at both ends (16 to 19).
 #include "formulas/periodic_price.h"
 
+#include "core/state.h"
 #include "formulas/discounting.h"
 #include "formulas/payment_times.h"
 
 namespace {
-
-// The regular coupon per 100 of par.
-double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
 
 // The price of a periodic security with more than one period to redemption, by the shapes
 // of its first and last periods (see payment_times): the present values of the first coupon,
@@ -41,72 +39,97 @@ struct periodic_pricer {
                              accrued);
     }
 
-    // As a root function: stores the price and returns the solver's difference.
+    // As a root function: stores the price and returns it.
     double operator()(calc_state& s, double yield) const {
         s.P = price(s, yield);
-        return s.P - s.target_price;
+        return s.P;
     }
 };
 
-// What the formula stores whatever the yield, the accrued interest (and under formula 7 the
-// municipal accrued interest), and the pricer for its trial yields.
-periodic_pricer prepare(calc_state& s, int formula) {
-    const double cpn = coupon(s);
-    const payment_times t = periodic_payment_times(s, formula);
+// What the formula stores whatever the yield, the accrued interest (and for a re-based
+// municipal security the municipal accrued interest), and the pricer for its trial yields.
+template <period_shape first, period_shape last>
+periodic_pricer prepare(calc_state& s) {
+    const double cpn = coupon_per_period(s);
+    const payment_times t = periodic_payment_times(s, first, last);
     const double accrued =
-        t.first == period_shape::odd_long ? cpn * long_first_accrued(s) : cpn * s.A / s.E;
+        first == period_shape::odd_long ? cpn * long_first_accrued(s) : cpn * s.A / s.E;
     s.accrued_interest = accrued;
-    if (formula == 7 && s.municipal_issue.month != 0)
-        s.municipal_accrued = cpn * s.A_municipal / s.E;
+    // A re-based municipal security is on the regular schedule.
+    constexpr bool regular = first == period_shape::regular && last == period_shape::regular;
+    if (regular && municipal_rebased(s)) s.municipal_accrued = cpn * s.A_municipal / s.E;
     return {t, period_rate(s.M), cpn, cpn * t.first_units, cpn * t.last_units, accrued};
 }
 
-double periodic_price(calc_state& s, double yield, int formula) {
-    return prepare(s, formula)(s, yield);
+template <period_shape first, period_shape last>
+double periodic_price(calc_state& s, double yield) {
+    return prepare<first, last>(s)(s, yield);
 }
+
+using P = period_shape;
 
 }  // namespace
 
+template <period_shape first, period_shape last>
 void periodic_yield(calc_state& s, const double* targets, double* yields, int count,
                     price_memo& memo) {
-    const periodic_pricer pricer = prepare(s, s.formula);
+    const periodic_pricer pricer = prepare<first, last>(s);
     yield_calc_side_by_side(
         s, [&pricer](const calc_state& st, double yield) { return pricer.price(st, yield); },
         targets, yields, count, memo);
 }
 
+template void periodic_yield<P::regular, P::regular>(calc_state&, const double*, double*, int,
+                                                     price_memo&);
+template void periodic_yield<P::odd_short, P::regular>(calc_state&, const double*, double*,
+                                                       int, price_memo&);
+template void periodic_yield<P::odd_long, P::regular>(calc_state&, const double*, double*, int,
+                                                      price_memo&);
+template void periodic_yield<P::regular, P::odd_short>(calc_state&, const double*, double*,
+                                                       int, price_memo&);
+template void periodic_yield<P::regular, P::odd_long>(calc_state&, const double*, double*, int,
+                                                      price_memo&);
+template void periodic_yield<P::odd_short, P::odd_short>(calc_state&, const double*, double*,
+                                                         int, price_memo&);
+template void periodic_yield<P::odd_long, P::odd_short>(calc_state&, const double*, double*,
+                                                        int, price_memo&);
+template void periodic_yield<P::odd_short, P::odd_long>(calc_state&, const double*, double*,
+                                                        int, price_memo&);
+template void periodic_yield<P::odd_long, P::odd_long>(calc_state&, const double*, double*,
+                                                       int, price_memo&);
+
 double formula_7(calc_state& s, double yield) {
-    return periodic_price(s, yield, 7);
+    return periodic_price<P::regular, P::regular>(s, yield);
 }
 
 double formula_8(calc_state& s, double yield) {
-    return periodic_price(s, yield, 8);
+    return periodic_price<P::odd_short, P::regular>(s, yield);
 }
 
 double formula_9(calc_state& s, double yield) {
-    return periodic_price(s, yield, 9);
+    return periodic_price<P::odd_long, P::regular>(s, yield);
 }
 
 double formula_14(calc_state& s, double yield) {
-    return periodic_price(s, yield, 14);
+    return periodic_price<P::regular, P::odd_short>(s, yield);
 }
 
 double formula_15(calc_state& s, double yield) {
-    return periodic_price(s, yield, 15);
+    return periodic_price<P::regular, P::odd_long>(s, yield);
 }
 
 double formula_16(calc_state& s, double yield) {
-    return periodic_price(s, yield, 16);
+    return periodic_price<P::odd_short, P::odd_short>(s, yield);
 }
 
 double formula_17(calc_state& s, double yield) {
-    return periodic_price(s, yield, 17);
+    return periodic_price<P::odd_long, P::odd_short>(s, yield);
 }
 
 double formula_18(calc_state& s, double yield) {
-    return periodic_price(s, yield, 18);
+    return periodic_price<P::odd_short, P::odd_long>(s, yield);
 }
 
 double formula_19(calc_state& s, double yield) {
-    return periodic_price(s, yield, 19);
+    return periodic_price<P::odd_long, P::odd_long>(s, yield);
 }

@@ -13,8 +13,7 @@ void pv_basis_point(calc_state& s) {
     const double save_discount_rate = s.DR;
     s.Y += 0.0001;
     s.DR += 0.0001;   // discount securities price from the discount rate
-    s.P = 0.0;
-    price_calc(s);
+    price_at_current_yield(s);
     s.pvbp = save_price - s.P;
     s.P = save_price;
     s.Y = save_yield;
@@ -34,11 +33,6 @@ void yield_value_pc(calc_state& s, price_memo& memo) {
     s.P = save_price;
     s.Y = save_yield;
     s.DR = save_discount_rate;
-}
-
-void yield_value_pc(calc_state& s) {
-    price_memo memo;
-    yield_value_pc(s, memo);
 }
 
 void yield_and_yield_values(calc_state& s, price_memo& memo) {
@@ -145,33 +139,38 @@ void closed_form_measures(calc_state& s, double i) {
 
 }  // namespace
 
-void duration(calc_state& s) {
-    if (uses_treasury_auction(s)) {   // from the derivatives of the auction formula's price
-        treasury_auction_measures(s);
-        return;
-    }
+namespace {
+
+// Modified and Macaulay duration from prices 1e-5 above and below the yield; the quotient is
+// over the full price.
+void approximated_durations(calc_state& s) {
     const double save_price = s.P;
     const double save_yield = s.Y;
-    // Under formula 7 the closed-form measures below replace the re-priced ones, which are
-    // then not worth computing: the state ends the same either way.
-    if (!(s.security_type == class_discount || s.security_type == class_interest_at_maturity ||
-          s.formula == 0 || s.formula == 7)) {
-        // Re-price 1e-5 above and below the yield; the quotient is over the full price.
-        s.Y += 1e-5;
-        s.P = 0.0;
-        price_calc(s);
-        const double price_plus = s.P;
-        s.Y -= 2e-5;
-        s.P = 0.0;
-        price_calc(s);
-        const double price_minus = s.P;
-        s.modified_duration = (price_minus - price_plus) / ((save_price + s.accrued_interest) * 2e-5);
-        s.macaulay_duration = (1.0 + save_yield / s.M) * s.modified_duration;
-        s.P = save_price;
-        s.Y = save_yield;
-    }
+    s.Y += 1e-5;
+    price_at_current_yield(s);
+    const double price_plus = s.P;
+    s.Y -= 2e-5;
+    price_at_current_yield(s);
+    const double price_minus = s.P;
+    s.modified_duration = (price_minus - price_plus) / ((save_price + s.accrued_interest) * 2e-5);
+    s.macaulay_duration = (1.0 + save_yield / s.M) * s.modified_duration;
+    s.P = save_price;
+    s.Y = save_yield;
+}
+
+}  // namespace
+
+void duration(calc_state& s) {
+    const pricing* p = current_pricing(s);
+    if (p == nullptr) return;
+    switch (p->durations) {
+    case duration_method::none: break;
+    case duration_method::approximated: approximated_durations(s); break;
     // Regular periodic securities: closed-form measures at the bond's own periodic yield.
-    if (s.formula == 7) closed_form_measures(s, s.Y / s.M);
+    case duration_method::closed_form: closed_form_measures(s, s.Y / s.M); break;
+    // From the derivatives of the auction formula's price.
+    case duration_method::auction: treasury_auction_measures(s); break;
+    }
 }
 
 void convexity(calc_state& s, double adj_yield) {

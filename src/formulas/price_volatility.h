@@ -5,7 +5,6 @@
 
 void pv_basis_point(calc_state& s);
 void yield_value_pc(calc_state& s, price_memo& memo);
-void yield_value_pc(calc_state& s);
 // The yield step (yield_value) followed by yield_value_pc, the state left as those two leave
 // it; where the formula solves side by side, the three solves take their steps together.
 void yield_and_yield_values(calc_state& s, price_memo& memo);

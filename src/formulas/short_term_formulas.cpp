@@ -2,6 +2,8 @@
 // the final regular coupon period (5, 6). Odd numbers give the yield, even the price.
 #include "formulas/short_term_formulas.h"
 
+#include "core/state.h"
+
 void formula_1(calc_state& s) {
     const double invested_yield = (s.RV - s.P) / s.P;
     const double per_annum = static_cast<double>(s.B) / s.DSM;
@@ -36,7 +38,7 @@ void formula_5(calc_state& s) {
     const double invested_yield = ((s.RV / 100.0 + s.R / s.M) - base) / base;
     const double per_annum = static_cast<double>(s.M * s.E) / s.DSR;
     s.Y = invested_yield * per_annum;
-    if (s.municipal_issue.month != 0)
+    if (municipal_rebased(s))
         s.municipal_accrued = (static_cast<double>(s.A_municipal) / s.E) * (100.0 * s.R) / s.M;
     s.accrued_interest = (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
 }
@@ -46,7 +48,7 @@ void formula_6(calc_state& s) {
     // of the period.
     const double pv_maturity = (s.RV + 100.0 * s.R / s.M) /
                                (1.0 + (static_cast<double>(s.DSR) / s.E) * (s.Y / s.M));
-    if (s.municipal_issue.month != 0)
+    if (municipal_rebased(s))
         s.municipal_accrued = (static_cast<double>(s.A_municipal) / s.E) * (100.0 * s.R) / s.M;
     s.accrued_interest = (static_cast<double>(s.A) / s.E) * (100.0 * s.R) / s.M;
     s.P = pv_maturity - s.accrued_interest;

@@ -42,10 +42,10 @@ struct stepped_pricer {
         return bounded_price(present_value - accrued);
     }
 
-    // As a root function: stores the price and returns the solver's difference.
+    // As a root function: stores the price and returns it.
     double operator()(calc_state& s, double yield) const {
         s.P = price(s, yield);
-        return s.P - s.target_price;
+        return s.P;
     }
 };
 

@@ -5,18 +5,10 @@
 #include <cmath>
 
 #include "formulas/discounting.h"
+#include "formulas/formula_row.h"
+#include "formulas/payment_times.h"
 
 namespace {
-
-double coupon(const calc_state& s) { return 100.0 * s.R / s.M; }
-
-// Sum of days[i] / lengths[i] over the quasi-coupon periods 1 .. count.
-double ratio_sum(const int* days, const int* lengths, int count) {
-    double sum = 0.0;
-    for (int i = 1; i <= count && i < period_slots; ++i)
-        sum += static_cast<double>(days[i]) / lengths[i];
-    return sum;
-}
 
 // Whole coupon periods from one date of the coupon schedule to a later one, counted by
 // months, so that month ends (4/30 to 10/31) count as the one period they are.
@@ -36,12 +28,13 @@ struct auction_schedule {
 };
 
 auction_schedule schedule_of(const calc_state& s) {
-    const double cpn = coupon(s);
+    const double cpn = coupon_per_period(s);
     auction_schedule a{cpn, 0, schedule_periods(s, s.next_coupon, s.maturity),
                        static_cast<double>(s.DSC) / s.E};
-    if (s.formula == 8) a.first = cpn * s.DFC / s.E;
-    if (s.formula == 9) {
-        a.first = cpn * ratio_sum(s.DFCi, s.NLFi, s.NCF);
+    const period_shape first = first_period(s);
+    if (first == period_shape::odd_short) a.first = cpn * s.DFC / s.E;
+    if (first == period_shape::odd_long) {
+        a.first = cpn * long_first_fraction(s);
         a.j0 = s.Nqf;
     }
     return a;
@@ -50,16 +43,16 @@ auction_schedule schedule_of(const calc_state& s) {
 // The accrued interest as the Treasury computes it: the coupon's share of actual days from
 // the dated date or last coupon, period by period across an odd long first period.
 double accrued(const calc_state& s) {
-    if (s.formula == 9) return coupon(s) * ratio_sum(s.Ai, s.NLFi, s.NCF);
-    return coupon(s) * s.A / s.E;
+    const double cpn = coupon_per_period(s);
+    if (first_period(s) == period_shape::odd_long) return cpn * long_first_accrued(s);
+    return cpn * s.A / s.E;
 }
 
 }  // namespace
 
-bool treasury_auction_covers(int formula) { return formula == 7 || formula == 8 || formula == 9; }
-
-bool uses_treasury_auction(const calc_state& s) {
-    return s.convention == convention_treasury_auction && treasury_auction_covers(s.formula);
+bool treasury_auction_covers(int formula) {
+    const formula_row* row = find_formula(formula);
+    return row != nullptr && row->treasury_auction != nullptr;
 }
 
 double treasury_auction_price(calc_state& s, double yield) {
@@ -67,15 +60,15 @@ double treasury_auction_price(calc_state& s, double yield) {
     s.accrued_interest = accrued(s);
     if (!discountable(s, yield)) {
         s.P = unbounded_price;
-        return s.P - s.target_price;
+        return s.P;
     }
     const discounter d(s, yield);
     // a(n) = v + ... + v^n = (1 - v^n) / (y/M), the annuity of the published formula.
     const discounter::powers_of_v run = d.powers(a.n);
     const double annuity = run.annuity / (1.0 + d.g);
-    const double value = d.factor(a.j0) * (a.first + coupon(s) * annuity + s.RV * run.vn);
+    const double value = d.factor(a.j0) * (a.first + coupon_per_period(s) * annuity + s.RV * run.vn);
     s.P = bounded_price(value / (1.0 + a.f * d.g) - s.accrued_interest);
-    return s.P - s.target_price;
+    return s.P;
 }
 
 void treasury_auction_measures(calc_state& s) {
@@ -96,7 +89,7 @@ void treasury_auction_measures(calc_state& s) {
         S2 += j * (j + 1.0) * value;
     };
     add_payment(a.first, a.j0);
-    for (int k = 1; k <= a.n; ++k) add_payment(coupon(s), a.j0 + k);
+    for (int k = 1; k <= a.n; ++k) add_payment(coupon_per_period(s), a.j0 + k);
     add_payment(s.RV, a.j0 + a.n);
     const double u = 1.0 + g;
     const double q = 1.0 + a.f * g;

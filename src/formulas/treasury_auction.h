@@ -3,12 +3,9 @@
 #pragma once
 #include "calvorin.h"
 
-// True when the state is priced by the auction formula: the convention is chosen and the
-// security's price formula is one it covers (7, 8 or 9).
-bool uses_treasury_auction(const calc_state& s);
-
-// True for the price formulas whose schedules the auction formula covers: a regular (7), odd
-// short (8) or odd long (9) first period, then regular coupons to a regular last period.
+// True for the price formulas whose schedules the auction formula covers (the rows that
+// point to its pricing): a regular (7), odd short (8) or odd long (9) first period, then
+// regular coupons to a regular last period.
 bool treasury_auction_covers(int formula);
 
 // The root function of the convention, for formulas 7, 8 and 9. With v = 1/(1 + y/M), the
@@ -18,7 +15,7 @@ bool treasury_auction_covers(int formula);
 // long first period), n the regular coupons after it, is brought to settlement at simple
 // interest over the fraction f = DSC/E of the period in which settlement falls:
 //   P = V / (1 + f y/M) - accrued interest.
-// Stores the clean price in `P` and the accrued interest, returns P - target_price.
+// Stores the clean price in `P` and the accrued interest, and returns the price.
 double treasury_auction_price(calc_state& s, double yield);
 
 // Modified and Macaulay duration and convexity at `Y` from the first and second derivatives

@@ -6,7 +6,8 @@
 
 #include "calvorin.h"
 
-// A price formula taken as a function of a trial yield: the computed price minus target_price.
+// A price formula taken as a function of a trial yield: stores the computed clean price in P
+// and returns it. The solver finds the yield at which it equals the target price.
 using root_function = double (*)(calc_state& s, double yield);
 
 // Prices that a root function found during one calculation, by trial yield, so that a yield
@@ -32,17 +33,13 @@ struct price_memo {
     }
 };
 
-// The solver over any root function `func(s, yield)` that stores the price in P and returns
-// P - target_price, such as a price formula with everything that does not depend on the
-// yield taken out (the formulas' own solves do this), so that the price inlines into the
-// iterations. The memo must hold prices of that formula only (price_memo::prices_of).
+// The yield at which the root function `func(s, yield)`, which stores the price in P and
+// returns it, prices at `target`: any price formula, such as one with everything that does
+// not depend on the yield taken out (the formulas' own solves do this), so that the price
+// inlines into the iterations. The memo must hold prices of that formula only
+// (price_memo::prices_of). Leaves the yield in Y, the target in P and in target_price.
 template <class Root>
-void yield_calc(calc_state& s, const Root& funcd, price_memo& memo);
-template <class Root>
-int wqzbrac(calc_state& s, const Root& func, double& x1, double& x2, price_memo& memo);
-template <class Root>
-double wqzbrent(calc_state& s, const Root& func, double x1, double x2, double tol,
-                price_memo& memo);
+void yield_calc(calc_state& s, const Root& funcd, double target, price_memo& memo);
 
 // The yields of `count` target prices (at most side_by_side_most) over one formula, as
 // yield_calc finds each with the state's P at that target, in order; `price(s, yield)` gives
@@ -56,37 +53,32 @@ void yield_calc_side_by_side(calc_state& s, const Price& price, const double* ta
                              double* yields, int count, price_memo& memo);
 
 // The same on a root function by address, its prices kept in the memo under it.
-void yield_calc(calc_state& s, root_function funcd, price_memo& memo);
-int wqzbrac(calc_state& s, root_function func, double& x1, double& x2, price_memo& memo);
-double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol,
-                price_memo& memo);
-// The same with a memo of their own, for a solve on its own.
-void yield_calc(calc_state& s, root_function funcd);
-int wqzbrac(calc_state& s, root_function func, double& x1, double& x2);
-double wqzbrent(calc_state& s, root_function func, double x1, double x2, double tol);
+void yield_calc(calc_state& s, root_function funcd, double target, price_memo& memo);
 
 namespace yield_solver_detail {
 
-// A fresh evaluation of the root function, counted.
+// A fresh evaluation of the root function, counted: its price less the target.
 template <class Root>
-double evaluate(calc_state& s, const Root& func, double yield, price_memo& memo) {
+double evaluate(calc_state& s, const Root& func, double yield, double target,
+                price_memo& memo) {
     ++memo.evaluations;
-    return func(s, yield);
+    return func(s, yield) - target;
 }
 
 // The same, but a price already found at this yield during the calculation is taken again
 // and a new one kept. Only the bracketing's yields recur, so only those are looked up.
 template <class Root>
-double evaluate_remembered(calc_state& s, const Root& func, double yield, price_memo& memo) {
+double evaluate_remembered(calc_state& s, const Root& func, double yield, double target,
+                           price_memo& memo) {
     for (int i = 0; i < memo.used; ++i) {
         if (memo.yield[i] == yield) {
             // The price is what the formula would store again; the accrued interest does
             // not depend on the yield and is already in place.
             s.P = memo.price[i];
-            return s.P - s.target_price;
+            return memo.price[i] - target;
         }
     }
-    const double difference = evaluate(s, func, yield, memo);
+    const double difference = evaluate(s, func, yield, target, memo);
     memo.yield[memo.next] = yield;
     memo.price[memo.next] = s.P;
     memo.next = (memo.next + 1) % price_memo::size;
@@ -94,25 +86,26 @@ double evaluate_remembered(calc_state& s, const Root& func, double yield, price_
     return difference;
 }
 
-// Widens [x1, x2] geometrically, each time at the end whose difference is smaller in size
-// (the upper end when they are equal), until the root function changes sign; 50 tries. The
-// range of the last widening is not tested again. f1 and f2 are left at the two ends.
+// Widens [x1, x2] geometrically, each time at the end whose difference from the target is
+// smaller in size (the upper end when they are equal), until the difference changes sign;
+// 50 tries. The range of the last widening is not tested again. f1 and f2 are left at the
+// two ends.
 template <class Root>
-int bracket(calc_state& s, const Root& func, double& x1, double& x2, double& f1, double& f2,
-            price_memo& memo) {
+int bracket(calc_state& s, const Root& func, double target, double& x1, double& x2,
+            double& f1, double& f2, price_memo& memo) {
     const double factor = 1.6;
     const int tries = 50;
     if (x1 == x2) program_error("Bad initial range in WQZBRAC()");
-    f1 = evaluate_remembered(s, func, x1, memo);
-    f2 = evaluate_remembered(s, func, x2, memo);
+    f1 = evaluate_remembered(s, func, x1, target, memo);
+    f2 = evaluate_remembered(s, func, x2, target, memo);
     for (int j = 1; j <= tries; ++j) {
         if (f1 * f2 < 0.0) return 1;
         if (std::fabs(f1) < std::fabs(f2)) {
             x1 += factor * (x1 - x2);
-            f1 = evaluate_remembered(s, func, x1, memo);
+            f1 = evaluate_remembered(s, func, x1, target, memo);
         } else {
             x2 += factor * (x2 - x1);
-            f2 = evaluate_remembered(s, func, x2, memo);
+            f2 = evaluate_remembered(s, func, x2, target, memo);
         }
     }
     return 0;
@@ -196,10 +189,10 @@ struct brent_iteration {
 
 // Brent's method on one root function; every iterate is a new yield, priced afresh.
 template <class Root>
-double brent(calc_state& s, const Root& func, double x1, double fa, double x2, double fb,
-             double tol, price_memo& memo) {
+double brent(calc_state& s, const Root& func, double target, double x1, double fa, double x2,
+             double fb, double tol, price_memo& memo) {
     brent_iteration it(x1, fa, x2, fb, tol);
-    while (it.next()) it.fb = evaluate(s, func, it.b, memo);
+    while (it.next()) it.fb = evaluate(s, func, it.b, target, memo);
     return it.b;
 }
 
@@ -208,34 +201,19 @@ double brent(calc_state& s, const Root& func, double x1, double fa, double x2, d
 // Brackets the yield from 4 % and 7 %, then refines it to 1e-12 with Brent's method, which
 // starts from the differences the bracketing left at the two ends.
 template <class Root>
-void yield_calc(calc_state& s, const Root& funcd, price_memo& memo) {
+void yield_calc(calc_state& s, const Root& funcd, double target, price_memo& memo) {
     double x1 = 0.04;
     double x2 = 0.07;
     const double tol = 1e-12;
-    s.target_price = s.P;
+    s.target_price = target;
     double f1, f2;
-    const int test = yield_solver_detail::bracket(s, funcd, x1, x2, f1, f2, memo);
+    const int test = yield_solver_detail::bracket(s, funcd, target, x1, x2, f1, f2, memo);
     if (test == 0) program_error("Unable to bracket estimated yield in yield_calc()");
-    s.Y = yield_solver_detail::brent(s, funcd, x1, f1, x2, f2, tol, memo);
+    s.Y = yield_solver_detail::brent(s, funcd, target, x1, f1, x2, f2, tol, memo);
     // The last evaluation left its own price in P, within the solver's tolerance of the
     // price matched; the price stays the one matched, which for a typed target price is the
     // user's (at extreme yields the two can differ in the shown decimals).
-    s.P = s.target_price;
-}
-
-template <class Root>
-int wqzbrac(calc_state& s, const Root& func, double& x1, double& x2, price_memo& memo) {
-    double f1, f2;
-    return yield_solver_detail::bracket(s, func, x1, x2, f1, f2, memo);
-}
-
-// Brent's method from two ends; a price the bracketing kept for either end is taken again.
-template <class Root>
-double wqzbrent(calc_state& s, const Root& func, double x1, double x2, double tol,
-                price_memo& memo) {
-    const double fa = yield_solver_detail::evaluate_remembered(s, func, x1, memo);
-    const double fb = yield_solver_detail::evaluate_remembered(s, func, x2, memo);
-    return yield_solver_detail::brent(s, func, x1, fa, x2, fb, tol, memo);
+    s.P = target;
 }
 
 template <class Price>
@@ -243,7 +221,7 @@ void yield_calc_side_by_side(calc_state& s, const Price& price, const double* ta
                              double* yields, int count, price_memo& memo) {
     const auto root = [&price](calc_state& st, double yield) {
         st.P = price(st, yield);
-        return st.P - st.target_price;
+        return st.P;
     };
     if (count < 1 || count > side_by_side_most) program_error("Invalid number of target prices");
     // Each target bracketed in turn (mostly from the memo), as its own yield_calc would.
@@ -253,7 +231,8 @@ void yield_calc_side_by_side(calc_state& s, const Price& price, const double* ta
     for (; bracketed < count; ++bracketed) {
         double x1 = 0.04, x2 = 0.07, f1, f2;
         s.P = s.target_price = targets[bracketed];
-        if (yield_solver_detail::bracket(s, root, x1, x2, f1, f2, memo) == 0) break;
+        if (yield_solver_detail::bracket(s, root, targets[bracketed], x1, x2, f1, f2, memo) == 0)
+            break;
         runs[bracketed].emplace(x1, f1, x2, f2, 1e-12);
         running[bracketed] = true;
     }

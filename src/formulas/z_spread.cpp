@@ -16,26 +16,24 @@ double z_spread(calc_state& s, const yield_curve& curve, const std::vector<timed
     // The zero rates at the payment times do not depend on the spread: looked up once.
     std::vector<double> zero(flows.size());
     for (std::size_t i = 0; i < flows.size(); ++i) zero[i] = zero_rate(curve, flows[i].time);
+    // The price at a trial spread, stored in P as the solver's root functions store theirs.
     const auto root = [&flows, &zero](calc_state& st, double spread) {
         double price = 0.0;
         for (std::size_t i = 0; i < flows.size(); ++i)
             price += flows[i].amount * spread_discount(zero[i], flows[i].time, spread);
         st.P = price;
-        return st.P - st.target_price;
+        return price;
     };
     const double kept_price = s.P;
-    const double kept_target = s.target_price;
-    s.P = s.target_price = dirty_price;
     price_memo memo;
-    double x1 = 0.0, x2 = 0.01;
-    if (wqzbrac(s, root, x1, x2, memo) == 0) {
+    double x1 = 0.0, x2 = 0.01, f1, f2;
+    if (yield_solver_detail::bracket(s, root, dirty_price, x1, x2, f1, f2, memo) == 0) {
         s.P = kept_price;
-        s.target_price = kept_target;
         program_error("Unable to bracket the Z-spread in z_spread()");
     }
-    const double spread = wqzbrent(s, root, x1, x2, 1e-12, memo);
+    const double spread =
+        yield_solver_detail::brent(s, root, dirty_price, x1, f1, x2, f2, 1e-12, memo);
     s.P = kept_price;
-    s.target_price = kept_target;
     return spread;
 }
 

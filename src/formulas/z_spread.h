@@ -18,7 +18,7 @@ double curve_price(const yield_curve& curve, const std::vector<timed_flow>& flow
 
 // The spread s at which curve_price is `dirty_price` (the price plus accrued interest),
 // found by the engine's solver: bracketing from 0 and 100 bp, then Brent's method to 1e-12
-// (1e-8 bp). The state's P and target_price serve the solver and are restored afterwards.
+// (1e-8 bp). The state's P serves the solver and is restored afterwards.
 // A price no spread reaches (not positive, or no flow after settlement) ends the
 // calculation through program_error.
 double z_spread(calc_state& s, const yield_curve& curve, const std::vector<timed_flow>& flows,

@@ -1,13 +1,15 @@
 // The equivalent yields and price volatility reports.
 #include "reports/reports.h"
 
+#include "formulas/formula_row.h"
 #include "reports/report_buffer.h"
 
 void SetEquivalentYieldDisplay(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_text(r, "EQUIVALENT YIELDS");
     append_text(r, " ");
-    if (s.formula == 2) {
+    const yield_family family = formula_yields(s);
+    if (family == yield_family::discount) {
         // A discount security has no plain yield line: its money-market yield leads.
         append_line(r, "  360-Day Simple Interest Rate: %9.6f%%", s.Y360 * 100.0);
         append_text(r, "  (Money Market Yield)");
@@ -17,7 +19,7 @@ void SetEquivalentYieldDisplay(const calc_state& s, report_buffer& r) {
         append_line(r, "  Bond Equivalent Yield: %9.6f%%", s.BEY * 100.0);
         append_text(r, "  (Actual Days Basis)");
         append_text(r, " ");
-    } else if (s.formula == 4) {
+    } else if (family == yield_family::money_market) {
         append_line(r, "  Yield: %9.6f%%", s.Y * 100.0);
         append_line(r, "  360-Day Simple Interest Rate: %9.6f%%", s.Y360 * 100.0);
         append_text(r, "  (Money Market Yield)");
@@ -43,12 +45,12 @@ void SetPriceVolatilityDisplay(const calc_state& s, report_buffer& r) {
     // The yield values are held in per cent already.
     append_line(r, "  Yield Value of 8th:   %9.6f%%", s.yv8);
     append_line(r, "  Yield Value of 32nd: %9.6f%%", s.yv32);
-    if (s.security_type != class_discount && s.security_type != class_interest_at_maturity) {
+    if (formula_shows(s, figure_duration)) {
         append_text(r, " ");
         append_line(r, "  Macaulay Duration: %9.6f", s.macaulay_duration);
         append_line(r, "  Modified Duration: %9.6f", s.modified_duration);
     }
-    if (s.formula == 7) {
+    if (formula_shows(s, figure_convexity)) {
         append_text(r, " ");
         append_line(r, "  Convexity: %9.2f", s.convexity_value);
     }

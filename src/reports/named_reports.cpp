@@ -1,7 +1,6 @@
 // The reports by the names the command line gives them.
 #include "reports/reports.h"
 
-#include "reports/cash_flows.h"
 #include "reports/print_report.h"
 
 bool build_named_report(const calc_state& s, report_buffer& r, const std::string& name) {

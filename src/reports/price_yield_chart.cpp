@@ -15,7 +15,6 @@ double price_yield_chart::tangent(double yield) const {
 
 double price_at_yield(const calc_state& s, double yield) {
     auto copy = std::make_unique<calc_state>(s);
-    copy->P = 0.0;
     copy->Y = yield;
     if (formula_reads(*copy, reads_DR)) {
         // A discount security is priced from its discount rate: the one whose price has
@@ -24,7 +23,7 @@ double price_at_yield(const calc_state& s, double yield) {
         copy->DR = yield / (1.0 + yield * years);
     }
     try {
-        price_calc(*copy);
+        price_at_current_yield(*copy);
     } catch (const fatal_error&) {
         return std::nan("");
     }
@@ -40,7 +39,7 @@ price_yield_chart chart_data(const calc_state& s, int points) {
     // periodic compounding, above -1 over the time to maturity for simple interest.
     double floor = -1e9;
     if (s.M > 0) floor = -0.99 * s.M;
-    const formula_row* row = find_formula(s.formula);
+    const formula_row* row = current_formula(s);
     if (row != nullptr && row->kind == discounting::money_market) {
         const double years = static_cast<double>(s.DSM) / (s.B > 0 ? s.B : 360);
         if (years > 0.0) floor = -0.99 / years;
@@ -53,14 +52,13 @@ price_yield_chart chart_data(const calc_state& s, int points) {
         if (std::isfinite(price)) chart.curve.push_back({yield, price});
     }
 
-    if (s.formula == 2) {
+    if (formula_yields(s) == yield_family::discount) {
         chart.yield_term = "Money market yield";
         chart.price_term = "Price";
     }
     chart.modified_duration = s.modified_duration;
     // As the price volatility report shows one: not for money-market securities.
-    chart.own_duration = s.security_type != class_discount &&
-                         s.security_type != class_interest_at_maturity;
+    chart.own_duration = formula_shows(s, figure_duration);
     if (chart.modified_duration == 0.0 && chart.full_price != 0.0) {
         const double h = 1e-5;
         const double slope = (price_at_yield(s, s.Y + h) - price_at_yield(s, s.Y - h)) / (2 * h);

@@ -1,13 +1,12 @@
 // The price, yield and accrued interest report: heading, coupon structure, dates, rates, price.
 #include "reports/reports.h"
 
-#include "formulas/formula_table.h"
+#include "core/state.h"
+#include "formulas/formula_row.h"
 #include "reports/report_buffer.h"
 #include "reports/report_limits.h"
 
 namespace {
-
-bool municipal_adjusted(const calc_state& s) { return s.municipal_issue.month != 0; }
 
 void append_date(report_buffer& r, const char* format, const date_st& d) {
     append_line(r, format, d.month, d.day, d.year);
@@ -25,22 +24,15 @@ void append_original_shape(const calc_state& s, report_buffer& r) {
 }
 
 void append_description(const calc_state& s, report_buffer& r) {
-    // A re-based municipal security says so instead (formulas 6 and 7).
-    if (municipal_adjusted(s) && s.formula == 6) {
-        append_text(r, "  An Odd Coupon Period Municipal Security");
-        append_text(r, "  with One Coupon or Less Until Maturity");
-        append_text(r, "  adjusted to ignore odd coupon per MSRB Rule G-33");
-        return;
-    }
-    if (municipal_adjusted(s) && s.formula == 7) {
-        append_text(r, "  Odd Coupon Period Municipal Security adjusted");
-        append_text(r, "  to ignore odd coupon per MSRB Rule G-33");
-        append_text(r, "  Security origninally had:");
-        append_original_shape(s, r);
-        return;
-    }
-    const formula_row* row = find_formula(s.formula);
+    const formula_row* row = current_formula(s);
     if (row == nullptr) return;
+    // A re-based municipal security says so instead (formulas 6 and 7).
+    if (municipal_rebased(s) && row->rebased_description[0] != nullptr) {
+        for (const char* line : row->rebased_description)
+            if (line != nullptr) append_text(r, line);
+        if (row->rebased_shows_shape) append_original_shape(s, r);
+        return;
+    }
     for (const char* line : row->description)
         if (line != nullptr) append_text(r, line);
 }
@@ -78,16 +70,15 @@ void append_dates(const calc_state& s, report_buffer& r) {
 }
 
 void append_rates_and_price(const calc_state& s, report_buffer& r) {
-    const int f = s.formula;
-    if (f != 2 && f != 21 && f != 23 && f != 25)
+    if (formula_reads(s, reads_R))
         append_line(r, "  Annual Rate of Interest: %12.8f%%", s.R * 100.0);
-    if (f == 25) {
+    if (formula_reads(s, reads_Ri)) {
         // The driver has put the initial rate in slot 1 and the rate after step k in slot k + 1.
         for (int i = 1; i <= last_slot(s.nc + 1); ++i)
             append_line(r, "  Annual Coupon Rate %d: %12.8f%%", i, s.Ri[i] * 100.0);
     }
-    if (f == 2) append_line(r, "  Discount Rate: %12.8f%%", s.DR * 100.0);
-    if (f != 4) append_line(r, "  Redemption Value: $%12.8f", s.RV);
+    if (formula_reads(s, reads_DR)) append_line(r, "  Discount Rate: %12.8f%%", s.DR * 100.0);
+    if (formula_reads(s, reads_RV)) append_line(r, "  Redemption Value: $%12.8f", s.RV);
 
     switch (s.price_accuracy) {
     case 3: append_line(r, "  Price: $%12.3f", s.P); break;
@@ -96,11 +87,12 @@ void append_rates_and_price(const calc_state& s, report_buffer& r) {
     default: break;
     }
 
-    if (f != 2)
+    // A discount security's yield is its money-market yield.
+    if (formula_yields(s) != yield_family::discount)
         append_line(r, "  Yield: %12.8f%%", s.Y * 100.0);
     else
         append_line(r, "  Equivalent Money Market Yield: %12.8f%%", s.Y360 * 100.0);
-    if (f != 2 && f != 21 && f != 23)
+    if (formula_reads(s, reads_A | reads_Ai))
         append_line(r, "  Accrued Interest: $%12.5f", s.accrued_interest);
 }
 
@@ -134,5 +126,5 @@ void SetPriceYieldDisplay(const calc_state& s, report_buffer& r) {
     append_description(s, r);
     append_dates(s, r);
     append_rates_and_price(s, r);
-    if (municipal_adjusted(s)) append_municipal_note(r);
+    if (municipal_rebased(s)) append_municipal_note(r);
 }

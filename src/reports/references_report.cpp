@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "formulas/treasury_auction.h"
+#include "formulas/formula_row.h"
 #include "reports/report_buffer.h"
 
 namespace {
@@ -87,7 +87,8 @@ void append_closed_form_duration_sources(report_buffer& r) {
 void append_equivalent_yield_sources(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_text(r, "  Equivalent Yield Calculations:");
-    if (s.formula == 2) {
+    const yield_family family = formula_yields(s);
+    if (family == yield_family::discount) {
         append_all(r, {
             "    Calculations were based upon:",
             "    The Money Market, 3d. ed., Marcia Stigum, 1990,",
@@ -95,7 +96,7 @@ void append_equivalent_yield_sources(const calc_state& s, report_buffer& r) {
             money_market_calculations_citation,
             "    John Mann, Dow Jones-Irwin, 1981, pp. 31-35.",
         });
-    } else if (s.formula == 4) {
+    } else if (family == yield_family::money_market) {
         append_all(r, {
             "    Calculations were based upon:",
             "    Money Market Calculations Yields,",
@@ -112,13 +113,13 @@ void append_equivalent_yield_sources(const calc_state& s, report_buffer& r) {
     }
 }
 
-}  // namespace
-
-void SetCalculationReferenceDisplay(const calc_state& s, report_buffer& r) {
-    const bool short_term =
-        s.security_type == class_discount || s.security_type == class_interest_at_maturity;
-    append_sources_of_every_security(r);
-    if (uses_treasury_auction(s)) {   // the command line's Treasury auction convention
+// The sources of the durations and convexity, by how they were found.
+void append_duration_sources(duration_method method, report_buffer& r) {
+    switch (method) {
+    case duration_method::none: break;
+    case duration_method::approximated: append_approximated_duration_sources(r); break;
+    case duration_method::closed_form: append_closed_form_duration_sources(r); break;
+    case duration_method::auction:   // the command line's Treasury auction convention
         append_all(r, {
             " ",
             "  Treasury Auction Convention:",
@@ -130,12 +131,15 @@ void SetCalculationReferenceDisplay(const calc_state& s, report_buffer& r) {
             "    are from the first and second derivatives",
             "    of that price.",
         });
-        append_equivalent_yield_sources(s, r);
-        return;
+        break;
     }
-    // The same split as the volatility measures: closed form for formula 7, approximations
-    // for the other coupon, zero and stepped securities, none for short-term paper.
-    if (!short_term && s.formula != 7) append_approximated_duration_sources(r);
-    if (s.formula == 7) append_closed_form_duration_sources(r);
+}
+
+}  // namespace
+
+void SetCalculationReferenceDisplay(const calc_state& s, report_buffer& r) {
+    append_sources_of_every_security(r);
+    const pricing* p = current_pricing(s);
+    if (p != nullptr) append_duration_sources(p->durations, r);
     append_equivalent_yield_sources(s, r);
 }

@@ -16,8 +16,8 @@ void append_method(const calc_state& s, report_buffer& r) {
     if (s.solve_for_price == 1) append_line(r, "  Price Calculation Formula: %d", s.formula);
     if (s.solve_for_yield == 1) {
         const formula_row* row = find_formula(s.formula);
-        if (row != nullptr && row->yield != nullptr) {
-            append_line(r, "  Yield Calculated Using Formula: %d", row->yield_formula);
+        if (row != nullptr && row->street.yield != nullptr) {
+            append_line(r, "  Yield Calculated Using Formula: %d", row->street.yield_formula);
         } else if (row != nullptr) {
             append_text(r, "  Yield Calculated Using Iterative Procedure");
             append_line(r, "  on Pricing Formula %d", s.formula);

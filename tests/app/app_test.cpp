@@ -36,7 +36,7 @@
 #include "app/printing.h"
 #include "app/splash_screen.h"
 #include "core/catalogue.h"
-#include "reports/cash_flows.h"
+#include "formulas/cash_flows.h"
 #include "reports/price_yield_chart.h"
 #include "reports/print_report.h"
 #include "reports/reports.h"

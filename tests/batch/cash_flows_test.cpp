@@ -10,8 +10,8 @@
 
 #include "batch/request.h"
 #include "calculation/driver.h"
+#include "formulas/cash_flows.h"
 #include "input/date_entry.h"
-#include "reports/cash_flows.h"
 #include "reports/reports.h"
 
 namespace {

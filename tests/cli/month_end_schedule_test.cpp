@@ -14,8 +14,8 @@
 
 #include "batch/request.h"
 #include "cli/cli_runner.h"
+#include "formulas/cash_flows.h"
 #include "input/date_entry.h"
-#include "reports/cash_flows.h"
 #include "test_support.h"
 
 using support::text;

@@ -155,9 +155,9 @@ TEST(PeriodicPrice, MunicipalAccruedOnlyAfterRebasing) {
     }
 }
 
-// Every root function: the difference is the price less the target, the accrued interest
-// does not move with the yield, the difference falls as the yield rises, and a trial yield
-// at or below -M gives the bounded price instead of a non-number.
+// Every root function: it returns the price it stores, whatever the target the solver is
+// after, the accrued interest does not move with the yield, the price falls as the yield
+// rises, and a trial yield at or below -M gives the bounded price instead of a non-number.
 TEST(PeriodicPrice, RootFunctionContract) {
     struct root_row { int formula; root_function price; };
     std::vector<root_row> roots = {{7, formula_7}};
@@ -176,18 +176,19 @@ TEST(PeriodicPrice, RootFunctionContract) {
         const double at_zero_target = root.price(s, 0.05);
         EXPECT_EQ(at_zero_target, s.P) << "formula " << root.formula;
         s.target_price = 97.0;
+        EXPECT_EQ(root.price(s, 0.05), at_zero_target) << "formula " << root.formula;
         const double accrued = s.accrued_interest;
         double previous = root.price(s, -2.0);   // at -M exactly
         EXPECT_EQ(s.P, unbounded_price) << "formula " << root.formula;
-        EXPECT_EQ(previous, unbounded_price - 97.0);
+        EXPECT_EQ(previous, unbounded_price);
         EXPECT_EQ(root.price(s, -7.5), previous) << "formula " << root.formula << " below -M";
         for (double y = -1.999999; y < 3.0; y += 0.0625) {
-            const double difference = root.price(s, y);
-            EXPECT_TRUE(std::isfinite(difference)) << "formula " << root.formula << " yield " << y;
-            EXPECT_EQ(difference, s.P - 97.0);
-            EXPECT_LE(difference, previous) << "formula " << root.formula << " yield " << y;
+            const double price = root.price(s, y);
+            EXPECT_TRUE(std::isfinite(price)) << "formula " << root.formula << " yield " << y;
+            EXPECT_EQ(price, s.P);
+            EXPECT_LE(price, previous) << "formula " << root.formula << " yield " << y;
             EXPECT_EQ(s.accrued_interest, accrued) << "formula " << root.formula;
-            previous = difference;
+            previous = price;
         }
     }
 }

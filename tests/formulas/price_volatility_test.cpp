@@ -154,7 +154,8 @@ TEST(PriceVolatility, ShiftsRestoreTheState) {
     bill.Y = 0.0506;
     pv_basis_point(bill);
     EXPECT_NEAR(bill.pvbp, 100.0 * 0.0001 * 91 / 360, 1e-12);
-    yield_value_pc(bill);
+    price_memo memo;
+    yield_value_pc(bill, memo);
     EXPECT_GT(bill.yv8, bill.yv32);
     EXPECT_GT(bill.yv32, 0.0);
     bill.macaulay_duration = -1.0;

@@ -48,16 +48,16 @@ double long_last_fraction(const calc_state& s) {
     return sum;
 }
 
-// Stores the clean price (capped, see unbounded_price) and returns the solver's difference.
+// Stores the clean price (capped, see unbounded_price) and returns it.
 double store_price(calc_state& s, double present_value) {
     s.P = bounded_price(present_value - s.accrued_interest);
-    return s.P - s.target_price;
+    return s.P;
 }
 
 // At a trial yield that cannot discount, the price is taken as unbounded.
 double undiscountable(calc_state& s) {
     s.P = unbounded_price;
-    return s.P - s.target_price;
+    return s.P;
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ double formula_25(calc_state& s, double yield) {
     s.accrued_interest = (s.Ri[1] / s.M) * 100.0 * s.A / s.E;   // always at the current rate
     if (!discountable(s, yield)) {
         s.P = unbounded_price;
-        return s.P - s.target_price;
+        return s.P;
     }
     const double f = static_cast<double>(s.DSC) / s.E;
 
@@ -211,7 +211,7 @@ double formula_25(calc_state& s, double yield) {
     price += factor[s.nc + 1] * s.RV;
 
     s.P = bounded_price(price - s.accrued_interest);
-    return s.P - s.target_price;
+    return s.P;
 }
 
 }  // namespace reference

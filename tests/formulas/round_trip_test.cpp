@@ -14,7 +14,6 @@
 #include "formulas/stepped_coupon.h"
 #include "formulas/yield_solver.h"
 #include "reference_formulas.h"
-#include "reference_solver.h"
 
 using fixtures::add_months;
 using fixtures::make_date;
@@ -227,7 +226,6 @@ TEST(FastEvaluation, AgreesWithThePowerPerPaymentForm) {
                     for (double y : yields) {
                         if (1.0 + y / M <= 0.0) continue;
                         calc_state a = priced, r = priced;
-                        a.target_price = r.target_price = 0.0;
                         fast(a, y);
                         slow(r, y);
                         const double full_a = a.P + a.accrued_interest;
@@ -245,45 +243,38 @@ TEST(FastEvaluation, AgreesWithThePowerPerPaymentForm) {
 
 namespace {
 
-// The plain solve of yield_calc on a root function, recording every trial yield; `bracketing`
-// is the number of them the bracketing took, after which Brent's method prices both ends
-// again.
-struct plain_solve {
+// The engine's solver on a formula by address, its trial yields recorded (the fixture of
+// trial_yields.txt checks those against the published method).
+struct traced_solve {
     std::vector<double> trials;
-    std::size_t bracketing = 0;
-    double yield = 0.0;
+    calc_state state;
 };
 
-plain_solve solve_plainly(calc_state& s, root_function price) {
-    plain_solve out;
-    const reference::root recorded = [&](calc_state& st, double y) {
-        out.trials.push_back(y);
-        return price(st, y);
-    };
-    double x1 = 0.04, x2 = 0.07;
-    s.target_price = s.P;
-    EXPECT_EQ(reference::wqzbrac(s, recorded, x1, x2), 1);
-    out.bracketing = out.trials.size();
-    out.yield = reference::wqzbrent(s, recorded, x1, x2, 1e-12);
-    s.Y = out.yield;
-    s.P = s.target_price;
+traced_solve solve_traced(const calc_state& s, root_function root) {
+    traced_solve out{{}, s};
+    price_memo fresh;
+    fresh.prices_of(root);
+    yield_calc(out.state, [&](calc_state& st, double t) {
+        out.trials.push_back(t);
+        return root(st, t);
+    }, s.P, fresh);
     return out;
 }
 
 }  // namespace
 
-// The engine's solver keeps the published algorithm, constants and iterates; it only skips
-// the prices its memo already holds and inlines each formula's price with what does not
-// depend on the yield taken once. Over every iterative formula, yields that widen the bracket
-// either way or land exactly on its ends, and the three solves of one calculation sharing
-// one memo: the trial yields are those of the plain solver less Brent's two repeated ends,
-// the yields and the states they leave are the same to the bit, also when the yield values'
-// two solves take their steps side by side.
-TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
+// The calculation's solves only skip the prices its memo already holds and inline each
+// formula's price with what does not depend on the yield taken once. Over every iterative
+// formula, yields that widen the bracket either way or land exactly on its ends, and the
+// three solves of one calculation sharing one memo: the yields and the states they leave
+// are those of the solver's template on the formula by address, to the bit, with no more
+// evaluations than its trials, also when the yield values' two solves take their steps
+// side by side.
+TEST(YieldSolver, CalculationSolvesFollowThePlainSolve) {
     const double yields[] = {-0.05, 0.005, 0.04, 0.055, 0.07, 0.2, 0.9};
     for (const shape_row& row : shapes) {
         const formula_row* formula = find_formula(row.formula);
-        if (formula->root == nullptr || formula->yield != nullptr) continue;
+        if (formula->street.root == nullptr || formula->street.yield != nullptr) continue;
         for (int M : {1, 2, 12}) {
             for (int basis : {1, 2}) {
                 for (int years : {1, 30}) {
@@ -298,36 +289,25 @@ TEST(YieldSolver, FollowsThePlainSolverIterateForIterate) {
                         int solve = 0;
                         calc_state last_plain;
                         for (double shift : {0.0, 0.125, 0.03125}) {
-                            calc_state plain = priced, engine = priced, traced = priced;
-                            plain.P = engine.P = traced.P = priced.dollar_price + shift;
-                            const plain_solve expected = solve_plainly(plain, formula->root);
-
-                            // The solver's template on the formula by address, traced.
-                            std::vector<double> trials;
-                            price_memo fresh;
-                            fresh.prices_of(formula->root);
-                            yield_calc(traced, [&](calc_state& st, double t) {
-                                trials.push_back(t);
-                                return formula->root(st, t);
-                            }, fresh);
-                            std::vector<double> without_repeats = expected.trials;
-                            without_repeats.erase(
-                                without_repeats.begin() + expected.bracketing,
-                                without_repeats.begin() + expected.bracketing + 2);
-                            EXPECT_EQ(trials, without_repeats) << where << " shift " << shift;
+                            calc_state start = priced;
+                            start.P = priced.dollar_price + shift;
+                            const traced_solve plain = solve_traced(start, formula->street.root);
 
                             // The calculation's own solve, one memo across the three.
+                            calc_state engine = start;
                             const unsigned long before = memo.evaluations;
                             yield_value(engine, memo);
-                            EXPECT_EQ(engine.Y, expected.yield) << where << " shift " << shift;
-                            EXPECT_EQ(traced.Y, expected.yield) << where << " shift " << shift;
-                            EXPECT_EQ(engine.P, plain.P) << where;
-                            EXPECT_EQ(engine.target_price, plain.target_price) << where;
-                            EXPECT_EQ(engine.accrued_interest, plain.accrued_interest) << where;
-                            EXPECT_EQ(engine.municipal_accrued, plain.municipal_accrued) << where;
-                            EXPECT_LE(memo.evaluations - before, without_repeats.size()) << where;
-                            plain_yields[solve++] = expected.yield;
-                            last_plain = plain;
+                            EXPECT_EQ(engine.Y, plain.state.Y) << where << " shift " << shift;
+                            EXPECT_EQ(engine.P, start.P) << where;
+                            EXPECT_EQ(plain.state.P, start.P) << where;
+                            EXPECT_EQ(engine.target_price, start.P) << where;
+                            EXPECT_EQ(engine.accrued_interest, plain.state.accrued_interest)
+                                << where;
+                            EXPECT_EQ(engine.municipal_accrued, plain.state.municipal_accrued)
+                                << where;
+                            EXPECT_LE(memo.evaluations - before, plain.trials.size()) << where;
+                            plain_yields[solve++] = plain.state.Y;
+                            last_plain = plain.state;
                         }
                         // The yield values' two solves side by side, after the yield step.
                         calc_state pair = priced;

@@ -9,9 +9,9 @@
 #include "calculation/driver.h"
 #include "calculation/formula_selection.h"
 #include "formula_fixtures.h"
+#include "formulas/cash_flows.h"
 #include "formulas/periodic_price.h"
 #include "formulas/treasury_auction.h"
-#include "reports/cash_flows.h"
 
 using fixtures::add_months;
 using fixtures::make_date;
@@ -75,7 +75,6 @@ date_st next_day(date_st d) {
 
 // The street convention's root function for the formulas the auction formula covers.
 double street_price(calc_state s, double yield) {
-    s.target_price = 0.0;
     switch (s.formula) {
     case 7: formula_7(s, yield); break;
     case 8: formula_8(s, yield); break;
@@ -239,7 +238,6 @@ TEST(TreasuryAuction, MeasuresFollowThePriceFunction) {
             const calc_state s = auction_from_yield(b, y);
             auto full = [&](double yield) {
                 calc_state t = s;
-                t.target_price = 0.0;
                 treasury_auction_price(t, yield);
                 return t.P + t.accrued_interest;
             };

@@ -1,8 +1,13 @@
 // The yield solver: bracketing from 4 % and 7 %, Brent's method, and its fatal endings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "formulas/formula_table.h"
 #include "formulas/periodic_price.h"
@@ -29,7 +34,8 @@ double price_at(double yield) {
     return s.P;
 }
 
-std::string fatal_text(calc_state& s, void (*step)(calc_state&)) {
+template <class Step>
+std::string fatal_text(calc_state& s, const Step& step) {
     try {
         step(s);
     } catch (const fatal_error& e) {
@@ -38,10 +44,32 @@ std::string fatal_text(calc_state& s, void (*step)(calc_state&)) {
     return "no fatal error";
 }
 
-// Roots at fixed places, for the routines' own contracts.
+// The yield step with a memo of its own.
+void yield_alone(calc_state& s) {
+    price_memo memo;
+    yield_value(s, memo);
+}
+
+// Roots at fixed places, for the routines' own contracts: "prices" that reach the target 0
+// there.
 double falls_through_half(calc_state&, double x) { return 0.5 - x; }
 double step_at_half(calc_state&, double x) { return x < 0.5 ? 1.0 : -1.0; }
-double zero_at_two(calc_state&, double x) { return x == 2.0 ? 0.0 : 2.0 - x; }
+
+// The bracketing of the yield calculation from [x1, x2] at `target`: 1 when bracketed.
+int bracket_from(calc_state& s, root_function root, double target, double& x1, double& x2,
+                 price_memo& memo) {
+    double f1, f2;
+    memo.prices_of(root);
+    return yield_solver_detail::bracket(s, root, target, x1, x2, f1, f2, memo);
+}
+
+// Brent's method alone from [x1, x2], the ends priced first.
+double brent_from(calc_state& s, root_function root, double target, double x1, double x2) {
+    price_memo memo;
+    const double f1 = yield_solver_detail::evaluate(s, root, x1, target, memo);
+    const double f2 = yield_solver_detail::evaluate(s, root, x2, target, memo);
+    return yield_solver_detail::brent(s, root, target, x1, f1, x2, f2, 1e-12, memo);
+}
 
 }  // namespace
 
@@ -55,7 +83,7 @@ TEST(YieldSolver, FindsTheYieldOfEveryKindOfPrice) {
     for (const row& r : rows) {
         calc_state s = ten_year_bond();
         s.P = price_at(r.yield);
-        yield_value(s);
+        yield_alone(s);
         EXPECT_NEAR(s.Y, r.yield, 1e-11) << r.label << " price " << price_at(r.yield);
         EXPECT_EQ(s.target_price, price_at(r.yield)) << r.label;
         // The price stays the one matched, not that of the solver's last trial yield.
@@ -69,7 +97,7 @@ TEST(YieldSolver, KeepsTheTypedPriceAtExtremeYields) {
     for (double typed : {9999999999.0, 0.0001}) {
         calc_state s = ten_year_bond();
         s.P = typed;
-        yield_value(s);
+        yield_alone(s);
         EXPECT_EQ(s.P, typed);
         EXPECT_TRUE(std::isfinite(s.Y)) << typed;
     }
@@ -86,39 +114,43 @@ TEST(YieldSolver, WideningMovesTheEndWithTheLargerDifference) {
     };
     for (const row& r : rows) {
         calc_state s = ten_year_bond();
-        s.target_price = price_at(r.yield);
         double x1 = 0.04, x2 = 0.07;
-        EXPECT_EQ(wqzbrac(s, formula_7, x1, x2), 1) << r.label;
+        price_memo memo;
+        EXPECT_EQ(bracket_from(s, formula_7, price_at(r.yield), x1, x2, memo), 1) << r.label;
         EXPECT_NEAR(x1, r.x1, 1e-15) << r.label;
         EXPECT_NEAR(x2, r.x2, 1e-15) << r.label;
     }
 }
 
-// The bracketing prices its first range once; Brent's method then finds both ends in the
-// calculation's memo, so the first range is priced only twice in all.
+// The bracketing prices its first range once; Brent's method then starts from the
+// differences it left at the ends, and a second solve in the same calculation finds the
+// bracketing's yields in the memo.
 TEST(YieldSolver, FirstRangeIsPricedOnce) {
     calc_state s = ten_year_bond();
-    s.target_price = price_at(0.05);
+    const double target = price_at(0.05);
     double x1 = 0.04, x2 = 0.07;
     price_memo memo;
-    wqzbrac(s, formula_7, x1, x2, memo);
+    bracket_from(s, formula_7, target, x1, x2, memo);
     EXPECT_EQ(memo.evaluations, 2u);
-    const unsigned long after_bracket = memo.evaluations;
-    const double found = wqzbrent(s, formula_7, x1, x2, 1e-12, memo);
-    EXPECT_GE(memo.evaluations - after_bracket, 1u);
-    EXPECT_LE(memo.evaluations - after_bracket, 12u);
-    // Without the memo Brent's method prices both ends again.
+    price_memo solve;
+    yield_calc(s, formula_7, target, solve);
+    const unsigned long first = solve.evaluations;
+    EXPECT_GE(first, 3u);
+    EXPECT_LE(first, 14u);
     calc_state t = ten_year_bond();
-    t.target_price = price_at(0.05);
-    price_memo fresh;
-    EXPECT_EQ(wqzbrent(t, formula_7, 0.04, 0.07, 1e-12, fresh), found);
-    EXPECT_EQ(fresh.evaluations, memo.evaluations - after_bracket + 2);
+    yield_calc(t, formula_7, target, solve);
+    EXPECT_EQ(t.Y, s.Y);
+    EXPECT_EQ(solve.evaluations - first, first - 2) << "the first range is remembered";
 }
 
 TEST(YieldSolver, BrentReturnsAnExactUpperRootAtOnce) {
     calc_state s;
-    EXPECT_EQ(wqzbrent(s, zero_at_two, 1.0, 2.0, 1e-12), 2.0);
-    EXPECT_NEAR(wqzbrent(s, falls_through_half, 0.0, 3.0, 1e-12), 0.5, 1e-12);
+    // At 2.0 the "price" 2 meets the target exactly.
+    const auto at_two = [](calc_state&, double x) { return x == 2.0 ? 2.0 : x; };
+    price_memo memo;
+    EXPECT_EQ(yield_solver_detail::brent(s, at_two, 2.0, 1.0, -1.0, 2.0, 0.0, 1e-12, memo), 2.0);
+    EXPECT_EQ(memo.evaluations, 0u);
+    EXPECT_NEAR(brent_from(s, falls_through_half, 0.0, 0.0, 3.0), 0.5, 1e-12);
 }
 
 // Impossible targets end in the solver's own message after a bounded number of tries: a
@@ -129,7 +161,7 @@ TEST(YieldSolver, FatalEndings) {
     for (const row& r : {row{"below any price", -50.0}, row{"above the bound", 1e200}}) {
         calc_state s = ten_year_bond();
         s.P = r.target;
-        EXPECT_EQ(fatal_text(s, yield_value), "Unable to bracket estimated yield in yield_calc()")
+        EXPECT_EQ(fatal_text(s, yield_alone), "Unable to bracket estimated yield in yield_calc()")
             << r.label;
     }
     // Solved side by side, a target that cannot be bracketed ends the calculation too,
@@ -147,19 +179,94 @@ TEST(YieldSolver, FatalEndings) {
         }
     }
     calc_state s;
-    auto equal_range = [](calc_state& t) { double a = 0.05, b = 0.05; wqzbrac(t, falls_through_half, a, b); };
+    // A "price" that never reaches the target: the widening gives up after its 50 tries.
+    auto never = [](calc_state& t) { price_memo memo; yield_calc(t, step_at_half, 5.0, memo); };
+    EXPECT_EQ(fatal_text(s, never), "Unable to bracket estimated yield in yield_calc()");
+    auto equal_range = [](calc_state& t) {
+        double a = 0.05, b = 0.05;
+        price_memo memo;
+        bracket_from(t, falls_through_half, 0.0, a, b, memo);
+    };
     EXPECT_EQ(fatal_text(s, equal_range), "Bad initial range in WQZBRAC()");
-    auto not_bracketed = [](calc_state& t) { wqzbrent(t, falls_through_half, 0.6, 0.9, 1e-12); };
+    auto not_bracketed = [](calc_state& t) { brent_from(t, falls_through_half, 0.0, 0.6, 0.9); };
     EXPECT_EQ(fatal_text(s, not_bracketed), "Root must be bracketed in WQZBRENT");
     // A jump over a range so wide that halving cannot reach 1e-12 in 100 steps.
-    auto too_wide = [](calc_state& t) { wqzbrent(t, step_at_half, -1e300, 1e300, 1e-12); };
+    auto too_wide = [](calc_state& t) { brent_from(t, step_at_half, 0.0, -1e300, 1e300); };
     EXPECT_EQ(fatal_text(s, too_wide), "Maximum number of iterations exceeded in WQZBRENT");
     for (int formula : {0, 1, 3, 5, 10, 12, 20, 22, 24, 26, -7}) {
         calc_state t = ten_year_bond();
         t.formula = formula;
         t.P = 99.0;
-        EXPECT_EQ(fatal_text(t, yield_value), formula == 0 ? "No price calculation formula assigned"
+        EXPECT_EQ(fatal_text(t, yield_alone), formula == 0 ? "No price calculation formula assigned"
                                                            : "Invalid price calculation formula assigned")
             << "formula " << formula;
+    }
+}
+
+namespace {
+
+// One solve of trial_yields.txt, written by trial_yields.py from the published method.
+struct published_solve {
+    std::string label;
+    calc_state s;
+    double target = 0.0;
+    std::size_t bracketing = 0;
+    double yield = 0.0;
+    std::vector<double> trials;
+};
+
+std::vector<published_solve> read_trial_yields() {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "trial_yields.txt");
+    std::vector<published_solve> out;
+    std::string line;
+    std::getline(in, line);   // the heading
+    published_solve p;
+    while (std::getline(in, p.label)) {
+        p.s = calc_state{};
+        p.s.formula = 7;
+        in >> p.s.M >> p.s.R >> p.s.RV >> p.s.E >> p.s.A >> p.s.DSC >> p.s.N >> p.target >>
+            p.bracketing >> p.yield;
+        std::getline(in, line);
+        std::getline(in, line);
+        std::istringstream trials(line);
+        p.trials.clear();
+        for (double t; trials >> t;) p.trials.push_back(t);
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The solver takes the published method's trial yields: the bracketing's exactly (they are
+// the same arithmetic on 4 % and 7 %), Brent's iterates to within what the two price
+// evaluations' last digits move them, and the yield to the solver's tolerance.
+TEST(YieldSolver, TakesThePublishedTrialYields) {
+    const std::vector<published_solve> solves = read_trial_yields();
+    ASSERT_EQ(solves.size(), 3u);
+    for (const published_solve& p : solves) {
+        calc_state s = p.s;
+        std::vector<double> trials;
+        price_memo memo;
+        yield_calc(s, [&](calc_state& st, double y) {
+            trials.push_back(y);
+            return formula_7(st, y);
+        }, p.target, memo);
+        // Once within the tolerance, whether one more step is taken rests on the last digits
+        // of the differences: the two may end one trial apart, that trial at the yield.
+        const std::size_t common = std::min(trials.size(), p.trials.size());
+        EXPECT_LE(std::max(trials.size(), p.trials.size()) - common, 1u) << p.label;
+        for (std::size_t k = 0; k < common; ++k) {
+            if (k < p.bracketing)
+                EXPECT_EQ(trials[k], p.trials[k]) << p.label << " trial " << k;
+            else
+                EXPECT_NEAR(trials[k], p.trials[k], 1e-12) << p.label << " trial " << k;
+        }
+        for (std::size_t k = common; k < trials.size(); ++k)
+            EXPECT_NEAR(trials[k], p.yield, 1e-11) << p.label << " last trial";
+        for (std::size_t k = common; k < p.trials.size(); ++k)
+            EXPECT_NEAR(p.trials[k], p.yield, 1e-11) << p.label << " last published trial";
+        EXPECT_NEAR(s.Y, p.yield, 1e-12) << p.label;
+        EXPECT_EQ(s.P, p.target) << p.label;
     }
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "calculation/driver.h"
+#include "formulas/cash_flows.h"
 #include "input/validation.h"
-#include "reports/cash_flows.h"
 #include "test_support.h"
 
 using support::recorded_notices;

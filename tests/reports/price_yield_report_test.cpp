@@ -1,6 +1,7 @@
 // Price, yield and accrued interest report: golden texts and the lines each condition adds.
 #include <gtest/gtest.h>
 
+#include "formulas/formula_row.h"
 #include "report_test_support.h"
 #include "reports/reports.h"
 
@@ -235,7 +236,10 @@ TEST(PriceYieldReport, DescriptionFollowsFormulaAndMunicipalAdjustment) {
         EXPECT_EQ(lines[3 + c.description.size()], " ");
         EXPECT_EQ(lines[4 + c.description.size()], "  Dates");
         const size_t note_lines = c.municipal ? municipal_note.size() : 0;
-        EXPECT_EQ(lines.size(), 3 + c.description.size() + 10 + 5 + note_lines);
+        // Rate, redemption value, price, yield and accrued interest; without a formula row
+        // no quantity is read, so only the price and the yield.
+        const size_t rate_lines = find_formula(c.formula) != nullptr ? 5 : 2;
+        EXPECT_EQ(lines.size(), 3 + c.description.size() + 10 + rate_lines + note_lines);
         if (c.municipal) {
             EXPECT_EQ(lines[lines.size() - note_lines + 1], "NOTE:");
         }
