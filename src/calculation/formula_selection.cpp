@@ -1,15 +1,28 @@
 // Formula selection and the quasi-coupon schedules of odd first and last periods.
 #include "calculation/formula_selection.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/calendar.h"
+#include "core/catalogue.h"
 #include "core/coupon_dates.h"
 #include "formulas/treasury_auction.h"
 
-bool is_municipal(const calc_state& s) {
-    return std::strncmp(s.security_name, "Municipal", 9) == 0;
+void select_formula(calc_state& s) {
+    switch (s.security_type) {
+    case class_discount: s.formula = 2; break;
+    case class_interest_at_maturity: s.formula = 4; break;
+    case class_periodic:
+        periodic_type(s);
+        if (is_municipal(s)) municipal(s);
+        break;
+    case class_zero: zero_type(s); break;
+    case class_stepped:
+        maturity_based_dates(s);
+        s.formula = 25;
+        break;
+    default: break;
+    }
 }
 
 void periodic_type(calc_state& s) {
@@ -115,9 +128,8 @@ void schedule_last_coupon(calc_state& s) {
 }
 
 std::string treasury_auction_refusal(const calc_state& s) {
-    if (std::strcmp(s.security_name, "Treasury Coupon") != 0)
-        return "prices Treasury Coupon securities only";
-    if (s.day_count_basis != 2) return "counts actual days: it needs the actual/actual basis";
+    if (!security_of(s).treasury_auction) return "prices Treasury Coupon securities only";
+    if (s.day_count_basis != basis_actual_actual) return "counts actual days: it needs the actual/actual basis";
     if (s.M != 2) return "prices semiannual coupons: it needs 2 coupons a year";
     calc_state selected = s;
     periodic_type(selected);

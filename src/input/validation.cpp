@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculation/formula_selection.h"
 #include "calculation/sscm_variables.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
@@ -83,7 +84,7 @@ double numeric_value(const char* text) {
 // calculation will give, from the same day counts.
 bool discount_leaves_a_price(const calc_state& s) {
     calc_state bill = s;
-    bill.formula = 2;
+    select_formula(bill);
     variable_B(bill);
     variable_DSM(bill);
     formula_2(bill);

@@ -358,8 +358,8 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
 py::object quote_field(const std::string& security) {
     const int number = find_security(security);
     if (number < 0) return py::none();
-    if (control[number][col_discount] != 0) return py::str("discount_rate");
-    if (control[number][col_yield] != 0) return py::str("yield");
+    if (securities[number].shows.discount) return py::str("discount_rate");
+    if (securities[number].shows.yield) return py::str("yield");
     return py::none();
 }
 
