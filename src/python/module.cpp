@@ -22,11 +22,11 @@
 #include "core/business_days.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "core/coupon_dates.h"
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/validation.h"
 #include "python/batch_bridge.h"
-#include "python/coupon_window.h"
 #include "python/field_text.h"
 
 namespace py = pybind11;
@@ -346,7 +346,7 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
         if (!refusal.is_none() || (m != 1 && m != 2 && m != 3 && m != 4 && m != 6 && m != 12))
             continue;
         s.M = m;
-        const coupon_window w = derive_coupon_window(s, dates[0], dates[1]);
+        const coupon_window w = coupon_window_around(s, dates[0], dates[1]);
         previous[i] = date_text(w.previous);
         next[i] = date_text(w.next);
     }
