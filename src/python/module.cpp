@@ -23,6 +23,7 @@
 #include "core/calendar.h"
 #include "core/catalogue.h"
 #include "core/coupon_dates.h"
+#include "core/day_count_bases.h"
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/validation.h"
@@ -363,6 +364,14 @@ py::object quote_field(const std::string& security) {
     return py::none();
 }
 
+// The day-count bases as the spreadsheet numbers them, with the batch's choice for each.
+py::list basis_options() {
+    py::list out;
+    for (const day_count_basis& b : day_count_bases)
+        out.append(py::make_tuple(b.spreadsheet, b.option));
+    return out;
+}
+
 }  // namespace
 
 // The calendar named `name` with the added closes `holidays` (Julian day numbers, kept
@@ -450,6 +459,8 @@ PYBIND11_MODULE(_calvorin, m) {
     m.def("coupon_dates", &coupon_dates, py::arg("settlements"), py::arg("maturities"),
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");
+    m.def("day_count_bases", &basis_options,
+          "The day-count bases as (spreadsheet basis number, batch basis choice) pairs.");
     m.def("quote_field", &quote_field, py::arg("security"),
           "The batch column that quotes a security: discount_rate or yield.");
 }
