@@ -36,7 +36,9 @@ inline constexpr int basis_count = sizeof day_count_bases / sizeof day_count_bas
 
 // The basis of `code`, null for a code that names none (0, 5 and anything else).
 constexpr const day_count_basis* find_basis(int code) {
-    for (const day_count_basis& b : day_count_bases)
-        if (b.code == code) return &b;
-    return nullptr;
+    return code >= 1 && code <= basis_count ? &day_count_bases[code - 1] : nullptr;
 }
+static_assert(find_basis(basis_30_360)->code == basis_30_360 &&
+              find_basis(basis_actual_actual)->code == basis_actual_actual &&
+              find_basis(basis_actual_360)->code == basis_actual_360 &&
+              find_basis(basis_actual_365)->code == basis_actual_365);
