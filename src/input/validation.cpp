@@ -114,7 +114,7 @@ void read_price_format(validation& v) { read_choice(v, choice_groups[choice_pric
 void read_target_yield(validation& v) {
     calc_state& s = v.s;
     if (!v.form.is_shown(id_solve_for_group) || !v.form.is_checked(id_solve_price)) return;
-    s.P = 0.0;
+    s.P = 0.0;   // the price is to be found: price_is_input is false
     double value = 0.0;
     int length = 0;
     if (s.security_type != class_discount) {
@@ -249,7 +249,7 @@ void read_maturity(validation& v) {
 // The discount rate once the days to maturity are known: it must leave a price.
 void check_discount_price(validation& v) {
     const calc_state& s = v.s;
-    if (s.security_type == class_discount && s.P == 0.0 && s.DR > 0.0 &&
+    if (s.security_type == class_discount && !price_is_input(s) && s.DR > 0.0 &&
         s.day_count_basis != basis_unchosen && s.maturity.julian > s.settle.julian &&
         !discount_leaves_a_price(s))
         v.fail(error_discount_rate, id_discount_rate);
