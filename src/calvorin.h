@@ -55,7 +55,7 @@ struct calc_state {
     int old_security_type = 0;
 
     // Market conventions and input choices.
-    int day_count_basis = 0;   // 1 30/360, 2 Actual/Actual, 3 Actual/360, 4 Actual/365
+    int day_count_basis = 0;   // a code of `day_count_bases` (core/day_count_bases.h)
     int eom_rule = 0;          // 1 follows the end-of-month rule
     int price_accuracy = 0;    // 3, 6 or 7 decimals
     int price_rounding = 0;    // 0 round, 1 truncate
@@ -87,6 +87,7 @@ struct calc_state {
 
     // Schedule shape and formula.
     int formula = 0;
+    bool prepared = false;         // the formula is selected and the step rates are in place
     int first_coupon_length = 0;   // -1 odd short, 0 regular, 1 odd long
     int last_coupon_length = 0;
     int NCF = 0;

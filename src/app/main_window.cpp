@@ -95,7 +95,7 @@ void MainWindow::createActions()
     securities_->setExclusive(false);
     for (int row = 0; row < security_count; ++row)
         securities_->addAction(
-            add_command(cmd_first_security + row, QString::fromLatin1(menu_items[row])));
+            add_command(cmd_first_security + row, QString::fromLatin1(securities[row].menu_item)));
     connect(securities_, &QActionGroup::triggered, this, &MainWindow::select_security);
 
     connect(add_command(cmd_input, tr("&Input")), &QAction::triggered, this, &MainWindow::input);
@@ -131,8 +131,8 @@ void MainWindow::createMenus()
     security_menu_ = bar->addMenu(tr("&Select Security"));
     QMenu* popup = nullptr;
     for (int row = 0; row < security_count; ++row) {
-        if (!popup || popup->title() != QLatin1String(menu_popups[row]))
-            popup = security_menu_->addMenu(QString::fromLatin1(menu_popups[row]));
+        if (!popup || popup->title() != QLatin1String(securities[row].menu_popup))
+            popup = security_menu_->addMenu(QString::fromLatin1(securities[row].menu_popup));
         popup->addAction(commands_[cmd_first_security + row]);
     }
 

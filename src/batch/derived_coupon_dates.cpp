@@ -58,14 +58,14 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     s.M = checked_value(form, choice_groups[choice_coupons]);
     s.eom_rule = checked_value(form, choice_groups[choice_eom]);
     if (s.M <= 0 || 12 % s.M != 0) return {};
-    const int periods = count_coupon_periods(s, settle, end, 1);
+    const coupon_window window = coupon_window_around(s, settle, end);
     // The schedule's end is the date to correct: the maturity, or the final coupon typed.
-    if (periods <= 0)
+    if (window.periods <= 0)
         return date_error(need_last ? id_maturity : id_final_coupon, "settlement " + std::string(text[settlement]) +
                                              " is not before the final coupon date " +
                                              date_text(end) + ": no coupon date to derive");
-    const date_st previous = coupon_date_before(s, end, periods);
-    const date_st following = coupon_date_before(s, end, periods - 1);
+    const date_st previous = window.previous;
+    const date_st following = window.next;
     auto schedule = [&] { return " of the coupon schedule ending " + date_text(end); };
     date_st typed{};
     if (!need_next && enter_date_text(text[next], typed) == 0 && typed.julian != following.julian)

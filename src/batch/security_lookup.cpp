@@ -48,7 +48,7 @@ int find_security(const std::string& text) {
         return number < security_count ? number : -1;
     }
     for (int i = 0; i < security_count; ++i)
-        if (same_ignoring_case(wanted, menu_items[i]) || same_ignoring_case(wanted, names[i]))
+        if (same_ignoring_case(wanted, securities[i].menu_item) || same_ignoring_case(wanted, securities[i].name))
             return i;
     for (const security_alias& alias : security_aliases)
         if (same_ignoring_case(wanted, alias.name)) return alias.security;
@@ -60,7 +60,7 @@ std::string unknown_security(std::string_view text) {
     // the text's letters changed at most (two for a short text).
     std::size_t distance[security_count];
     for (int i = 0; i < security_count; ++i)
-        distance[i] = std::min(edit_distance(text, names[i]), edit_distance(text, menu_items[i]));
+        distance[i] = std::min(edit_distance(text, securities[i].name), edit_distance(text, securities[i].menu_item));
     for (const security_alias& alias : security_aliases)
         distance[alias.security] = std::min(distance[alias.security], edit_distance(text, alias.name));
     const std::size_t near = std::max<std::size_t>(2, text.size() / 3);
@@ -74,7 +74,7 @@ std::string unknown_security(std::string_view text) {
     std::string message = "unknown security '" + shown(text) + "'; did you mean ";
     for (std::size_t k = 0; k < nearest.size(); ++k) {
         if (k != 0) message += k + 1 == nearest.size() ? " or " : ", ";
-        message += "'" + std::string(names[nearest[k]]) + "'";
+        message += "'" + std::string(securities[nearest[k]].name) + "'";
     }
     return message + "?";
 }

@@ -17,24 +17,15 @@ void compute_control(calc_state& s) {
 }
 
 void prepare_security(calc_state& s) {
-    switch (s.security_type) {
-    case class_discount: s.formula = 2; break;
-    case class_interest_at_maturity: s.formula = 4; break;
-    case class_periodic:
-        periodic_type(s);
-        if (is_municipal(s)) municipal(s);
-        break;
-    case class_zero: zero_type(s); break;
-    case class_stepped:
-        // The typed step rates move up one slot; slot 1 holds the initial rate. This shift
-        // is not idempotent: it runs once on the state read by one validation.
+    // Once per validated state: the step shift below would move the rates again.
+    if (s.prepared) return;
+    if (s.security_type == class_stepped) {
+        // The typed step rates move up one slot; slot 1 holds the initial rate.
         for (int i = s.nc; i >= 1; --i) s.Ri[i + 1] = s.Ri[i];
         s.Ri[1] = s.R;
-        maturity_based_dates(s);
-        s.formula = 25;
-        break;
-    default: break;
     }
+    select_formula(s);
+    s.prepared = true;
 }
 
 void compute_control(calc_state& s, price_memo& memo) {

@@ -1,15 +1,28 @@
 // Formula selection and the quasi-coupon schedules of odd first and last periods.
 #include "calculation/formula_selection.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/calendar.h"
+#include "core/catalogue.h"
 #include "core/coupon_dates.h"
 #include "formulas/treasury_auction.h"
 
-bool is_municipal(const calc_state& s) {
-    return std::strncmp(s.security_name, "Municipal", 9) == 0;
+void select_formula(calc_state& s) {
+    switch (s.security_type) {
+    case class_discount: s.formula = 2; break;
+    case class_interest_at_maturity: s.formula = 4; break;
+    case class_periodic:
+        periodic_type(s);
+        if (is_municipal(s)) municipal(s);
+        break;
+    case class_zero: zero_type(s); break;
+    case class_stepped:
+        maturity_based_dates(s);
+        s.formula = 25;
+        break;
+    default: break;
+    }
 }
 
 void periodic_type(calc_state& s) {
@@ -17,10 +30,8 @@ void periodic_type(calc_state& s) {
     // on the schedule of the final coupon date (the regular coupons' anchor): an issue on
     // 9/30 of a schedule paying on the 30th is that coupon date, not a month end from which
     // the end-of-month rule would step to 3/31.
-    const int months_per_period = s.M > 0 ? 12 / s.M : 12;
-    const int periods_to_final =
-        ((s.final_coupon.year - s.next_coupon.year) * 12 +
-         (s.final_coupon.month - s.next_coupon.month)) / months_per_period;
+    // Validation keeps the final coupon on or after the next one: the index is not negative.
+    const int periods_to_final = schedule_index(s, s.next_coupon, s.final_coupon);
     const date_st regular_start = coupon_date_before(s, s.final_coupon, periods_to_final + 1);
     if (s.issue.julian > regular_start.julian) s.first_coupon_length = -1;
     else if (s.issue.julian == regular_start.julian) s.first_coupon_length = 0;
@@ -57,14 +68,10 @@ void periodic_type(calc_state& s) {
 }
 
 void maturity_based_dates(calc_state& s) {
-    // The quasi-coupon dates around settlement on the schedule counted back from maturity,
-    // each taking its day from maturity: the last on or before settlement (settlement on a
-    // quasi-coupon date starts a new period) and the first after it. Stepping from the
-    // earlier date instead would take a February 28 for a month end and move the next date
-    // to the 31st of a schedule that pays on the 28th.
-    const int after_settlement = count_coupon_periods(s, s.settle, s.maturity, 1);
-    s.issue = coupon_date_before(s, s.maturity, after_settlement);
-    s.next_coupon = coupon_date_before(s, s.maturity, after_settlement - 1);
+    // The quasi-coupon dates around settlement on the schedule counted back from maturity.
+    const coupon_window w = coupon_window_around(s, s.settle, s.maturity);
+    s.issue = w.previous;
+    s.next_coupon = w.next;
 }
 
 void municipal(calc_state& s) {
@@ -115,9 +122,8 @@ void schedule_last_coupon(calc_state& s) {
 }
 
 std::string treasury_auction_refusal(const calc_state& s) {
-    if (std::strcmp(s.security_name, "Treasury Coupon") != 0)
-        return "prices Treasury Coupon securities only";
-    if (s.day_count_basis != 2) return "counts actual days: it needs the actual/actual basis";
+    if (!security_of(s).treasury_auction) return "prices Treasury Coupon securities only";
+    if (s.day_count_basis != basis_actual_actual) return "counts actual days: it needs the actual/actual basis";
     if (s.M != 2) return "prices semiannual coupons: it needs 2 coupons a year";
     calc_state selected = s;
     periodic_type(selected);

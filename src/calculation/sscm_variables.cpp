@@ -3,7 +3,10 @@
 
 #include "calculation/formula_selection.h"
 #include "core/calendar.h"
+#include "core/catalogue.h"
 #include "core/coupon_dates.h"
+#include "core/day_count_bases.h"
+#include "core/state.h"
 #include "formulas/formula_table.h"
 
 namespace {
@@ -81,8 +84,7 @@ void variable_A(calc_state& s) {
         return;
     }
     s.A = cd(s, s.issue, s.settle);
-    if (is_municipal(s) && s.municipal_issue.month != 0 &&
-        s.municipal_issue.julian != s.issue.julian)
+    if (municipal_rebased(s) && s.municipal_issue.julian != s.issue.julian)
         s.A_municipal = cd(s, s.municipal_issue, s.settle);
 }
 
@@ -105,12 +107,8 @@ void variable_Ai(calc_state& s) {
 
 void variable_B(calc_state& s) {
     if (!reads(s, reads_B)) return;
-    switch (s.day_count_basis) {
-    case 1: case 3: s.B = 360; break;
-    case 4: s.B = 365; break;
-    case 2: s.B = days_in_year(s); break;
-    default: break;
-    }
+    if (const day_count_basis* b = find_basis(s.day_count_basis))
+        s.B = b->year_days != 0 ? b->year_days : days_in_year(s);
 }
 
 void variable_E(calc_state& s) {

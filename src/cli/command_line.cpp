@@ -30,8 +30,11 @@ namespace {
 
 const char* const class_names[6] = {"", "discount", "interest at maturity", "periodic coupon",
                                     "zero coupon", "stepped coupon"};
-const char* const basis_names[6] = {"", "30/360", "Actual/Actual", "Actual/360", "Actual/365",
-                                    "none"};
+// A catalogue basis as the list names it; "none" for a security that presets none.
+const char* basis_name(int code) {
+    const day_count_basis* basis = find_basis(code);
+    return basis != nullptr ? basis->title : "none";
+}
 
 void list_securities(std::ostream& out) {
     char line[200];
@@ -40,11 +43,11 @@ void list_securities(std::ostream& out) {
                   "settles");
     out << line << '\n';
     for (int i = 0; i < security_count; ++i) {
-        const auto& row = control[i];
+        const security_row& row = securities[i];
         std::snprintf(line, sizeof line, "%-3d %-24s %-38s %-21s %-13s %-14s %-8d %-8s %s", i,
-                      menu_items[i], names[i], class_names[row[col_class]],
-                      basis_names[row[col_basis]], row[col_eom] ? "follows" : "doesnt-follow",
-                      row[col_decimals], row[col_rounding] ? "truncate" : "round",
+                      row.menu_item, row.name, class_names[row.type],
+                      basis_name(row.basis), row.eom ? "follows" : "doesnt-follow",
+                      row.decimals, row.rounding ? "truncate" : "round",
                       regular_way_text(i));
         out << line << '\n';
     }
@@ -54,15 +57,15 @@ void list_securities(std::ostream& out) {
 nlohmann::json securities_json() {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < security_count; ++i) {
-        const auto& row = control[i];
+        const security_row& row = securities[i];
         list.push_back({{"number", i},
-                        {"menu_item", menu_items[i]},
-                        {"name", names[i]},
-                        {"class", class_names[row[col_class]]},
-                        {"basis", basis_names[row[col_basis]]},
-                        {"eom", row[col_eom] ? "follows" : "doesnt-follow"},
-                        {"decimals", row[col_decimals]},
-                        {"rounding", row[col_rounding] ? "truncate" : "round"},
+                        {"menu_item", row.menu_item},
+                        {"name", row.name},
+                        {"class", class_names[row.type]},
+                        {"basis", basis_name(row.basis)},
+                        {"eom", row.eom ? "follows" : "doesnt-follow"},
+                        {"decimals", row.decimals},
+                        {"rounding", row.rounding ? "truncate" : "round"},
                         {"settles", regular_way_text(i)}});
     }
     return list;

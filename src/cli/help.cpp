@@ -47,7 +47,7 @@ std::string bash_completion(const CLI::App& app) {
     }
     script += "        --format) candidates=('csv' 'jsonl');;\n"
               "        --fields) candidates=(";
-    for (int i = 0; i < security_count; ++i) script += ' ' + words(menu_items[i]);
+    for (const security_row& row : securities) script += ' ' + words(row.menu_item);
     script += ");;\n"
               "        --jobs) return;;\n"
               "        *)\n"
@@ -56,7 +56,7 @@ std::string bash_completion(const CLI::App& app) {
               "                return\n"
               "            fi\n"
               "            candidates=(";
-    for (int i = 0; i < security_count; ++i) script += ' ' + words(menu_items[i]);
+    for (const security_row& row : securities) script += ' ' + words(row.menu_item);
     script += ");;\n"
               "    esac\n"
               "    local word=${cur#[\\\"\\']} c\n"

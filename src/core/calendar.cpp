@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/day_count_bases.h"
+
 std::int32_t julday(int mm, int id, int iyyy) {
     // Gregorian calendar from 15 October 1582 on, Julian calendar before it.
     constexpr std::int32_t gregorian_start = 15 + 31 * (10 + 12 * 1582);
@@ -44,7 +46,9 @@ int leap_year(int year) {
 }
 
 int count_days(const calc_state& s, date_st date1, date_st date2) {
-    if (s.day_count_basis != 1) return date2.julian - date1.julian;
+    // Any code but 30/360's counts actual days, a basis not chosen as well.
+    const day_count_basis* basis = find_basis(s.day_count_basis);
+    if (basis == nullptr || !basis->thirty_360) return date2.julian - date1.julian;
 
     // 30/360: the order of these adjustments matters; each sees the ones before it.
     int day1 = date1.day, month1 = date1.month, year1 = date1.year;

@@ -1,53 +1,7 @@
-// The security catalogue: 22 kinds of security, their names and 19 attributes each.
+// The security catalogue: aliases, regular-way cycles and the columns by number.
 #include "core/catalogue.h"
 
 #include <cstring>
-
-// ORDER SECURITY
-const char* const names[security_count] = {
-    "Treasury Bill",
-    "Commercial Paper",
-    "Banker's Acceptance",
-    "Certificate of Deposit",
-    "Interest Bearing Commercial Paper",
-    "Municipal Interest At Maturity",
-    "Treasury Coupon",
-    "Agency Coupon",
-    "Federal Home Loan Bank Coupon",
-    "Municipal Coupon",
-    "Corporate Coupon",
-    "Medium Term Note",
-    "Treasury Zero Coupon",
-    "Agency Zero Coupon",
-    "Federal Home Loan Bank Zero Coupon",
-    "Municipal Zero Coupon",
-    "Corporate Zero Coupon",
-    "Treasury Stepped Coupon",
-    "Agency Stepped Coupon",
-    "Federal Home Loan Bank Stepped Coupon",
-    "Municipal Stepped Coupon",
-    "Corporate Stepped Coupon",
-};
-
-// ORDER SECURITY
-const char* const menu_items[security_count] = {
-    "Treasury Bill", "Commercial Paper", "Banker's Acceptance",
-    "Certificate of Deposit", "Interest Bearing C.P.", "Municipal At Maturity",
-    "Treasury Coupon", "Agency Coupon", "FHLB Coupon", "Municipal Coupon",
-    "Corporate Coupon", "Medium Term Note",
-    "Treasury Zero", "Agency Zero", "FHLB Zero", "Municipal Zero", "Corporate Zero",
-    "Treasury Stepped", "Agency Stepped", "FHLB Stepped", "Municipal Stepped",
-    "Corporate Stepped",
-};
-
-// ORDER SECURITY
-const char* const menu_popups[security_count] = {
-    "Discount", "Discount", "Discount",
-    "Interest At Maturity", "Interest At Maturity", "Interest At Maturity",
-    "Coupon", "Coupon", "Coupon", "Coupon", "Coupon", "Coupon",
-    "Zero", "Zero", "Zero", "Zero", "Zero",
-    "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon", "Stepped Coupon",
-};
 
 // Only names that mean one row: a "Treasury Note" or "Treasury Bond" is a Treasury coupon
 // security, whatever its term, "UST" names them in a holdings sheet, and a corporate or
@@ -57,46 +11,6 @@ constexpr security_alias alias_rows[] = {
     {"T-Bill", 0},        {"Agency Bond", 7},   {"Corporate Bond", 10},
 };
 const std::span<const security_alias> security_aliases(alias_rows);
-
-// ORDER SECURITY, ORDER COLUMN:
-// class, basis, eom, decimals, rounding, deal, issue, settle, next, final, maturity,
-// steps, coupons, rate, redemption, discount, yield, format, solve for
-const std::int16_t control[security_count][catalogue_columns] = {
-    {1, 3, 1, 7, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
-    {1, 3, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
-    {1, 3, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 10, 1},
-    {2, 3, 1, 6, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
-    {2, 3, 1, 3, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
-    {2, 5, 1, 3, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 10, 1},
-    {3, 2, 1, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {3, 1, 1, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {3, 1, 0, 6, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 10, 1},
-    {4, 2, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
-    {4, 1, 1, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
-    {4, 1, 0, 6, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
-    {4, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
-    {4, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 10, 1},
-    {5, 2, 1, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
-    {5, 1, 1, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
-    {5, 1, 0, 6, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
-    {5, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
-    {5, 1, 1, 3, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 10, 1},
-};
-
-// ORDER SECURITY
-const settlement_cycle regular_way[security_count] = {
-    cycle_government, cycle_same_day, cycle_same_day,          // bill, CP, BA
-    cycle_same_day, cycle_same_day, cycle_corporate,           // CD, IBCP, municipal note
-    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB
-    cycle_corporate, cycle_corporate, cycle_corporate,         // municipal, corporate, MTN
-    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB zero
-    cycle_corporate, cycle_corporate,                          // municipal, corporate zero
-    cycle_government, cycle_government, cycle_government,      // Treasury, agency, FHLB stepped
-    cycle_corporate, cycle_corporate,                          // municipal, corporate stepped
-};
 
 namespace {
 
@@ -126,7 +40,7 @@ const char* const cycle_texts[cycle_count] = {
 }  // namespace
 
 int regular_way_days(int security_number, date_st trade) {
-    const settlement_cycle cycle = regular_way[security_number];
+    const settlement_cycle cycle = securities[security_number].settles;
     const int key = 10000 * trade.year + 100 * trade.month + trade.day;
     int days = 0;
     for (const cycle_step& step : cycle_steps)
@@ -135,14 +49,36 @@ int regular_way_days(int security_number, date_st trade) {
 }
 
 const char* regular_way_text(int security_number) {
-    return cycle_texts[regular_way[security_number]];
+    return cycle_texts[securities[security_number].settles];
 }
 
 int security_control(calc_state& s, int column) {
-    if (column == col_name) {
-        std::strncpy(s.security_name, names[s.security_number], sizeof s.security_name - 1);
+    const security_row& row = securities[s.security_number];
+    const shown_inputs& shows = row.shows;
+    switch (column) {
+    case col_name:
+        std::strncpy(s.security_name, row.name, sizeof s.security_name - 1);
         s.security_name[sizeof s.security_name - 1] = '\0';
         return 0;
+    case col_class: return row.type;
+    case col_basis: return row.basis;
+    case col_eom: return row.eom;
+    case col_decimals: return row.decimals;
+    case col_rounding: return row.rounding;
+    case col_deal: return shows.deal;
+    case col_issue: return shows.issue;
+    case col_settle: return shows.settle;
+    case col_next: return shows.next;
+    case col_final: return shows.final;
+    case col_maturity: return shows.maturity;
+    case col_steps: return shows.steps;
+    case col_coupons: return shows.coupons;
+    case col_rate: return shows.rate;
+    case col_redemption: return shows.redemption;
+    case col_discount: return shows.discount;
+    case col_yield: return shows.yield;
+    case col_format: return row.format;
+    case col_solve_for: return row.solve_for;
+    default: return 0;
     }
-    return control[s.security_number][column];
 }

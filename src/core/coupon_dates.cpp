@@ -23,9 +23,9 @@ bool at_month_end(date_st d) {
     return length != 0 && d.day == length;
 }
 
-int months_per_period(const calc_state& s) { return s.M > 0 ? 12 / s.M : 12; }
-
 }  // namespace
+
+int months_per_period(const calc_state& s) { return s.M > 0 ? 12 / s.M : 12; }
 
 date_st increment_coupon_date(const calc_state& s, date_st date, int sign) {
     int month = date.month + months_per_period(s) * sign;
@@ -130,4 +130,14 @@ int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int 
     const bool on_or_before = coupon_date_before(s, date2, k).julian <= date1.julian;
     if (whole == 1) return on_or_before ? k : k + 1;
     return coupon_date_before(s, date2, k).julian >= date1.julian ? k : k - 1;
+}
+
+coupon_window coupon_window_around(const calc_state& s, date_st settlement, date_st end) {
+    // Stepping from the earlier date instead would take a February 28 for a month end and
+    // move the next date to the 31st of a schedule that pays on the 28th.
+    coupon_window w;
+    w.periods = count_coupon_periods(s, settlement, end, 1);
+    w.previous = coupon_date_before(s, end, w.periods);
+    w.next = coupon_date_before(s, end, w.periods - 1);
+    return w;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include "calvorin.h"
 
+// Months in one coupon period: 12 / M, a year while M is not set.
+int months_per_period(const calc_state& s);
 date_st increment_coupon_date(const calc_state& s, date_st date, int sign);
 int set_coupon_day(const calc_state& s, date_st date1, date_st date2);
 date_st get_coupon_date(const calc_state& s, date_st reference_date, date_st target_date,
@@ -23,3 +25,13 @@ date_st schedule_date_before(const calc_state& s, date_st end, date_st target);
 // number of its coupon dates after date1 up to date2 (a fraction of a period counts as one),
 // with whole = 0 the whole periods only.
 int count_coupon_periods(const calc_state& s, date_st date1, date_st date2, int whole);
+
+// The quasi-coupon dates around `settlement` on the schedule counted back from `end`, each
+// taking its day from `end`: the last on or before settlement (settlement on one of them
+// starts a new period) and the first after it.
+struct coupon_window {
+    date_st previous;   // the last date of the schedule on or before settlement
+    date_st next;       // the first date after settlement
+    int periods;        // the schedule's dates after settlement up to `end`; 0 or less for none
+};
+coupon_window coupon_window_around(const calc_state& s, date_st settlement, date_st end);

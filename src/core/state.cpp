@@ -23,6 +23,7 @@ void initialize_global_variables(calc_state& s) {
     s.first_coupon_length = s.last_coupon_length = 0;
     s.nc = 0;
     s.formula = 0;
+    s.prepared = false;
 
     s.P = s.accrued_interest = s.municipal_accrued = 0.0;
     s.A_municipal = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "core/catalogue.h"
+#include "core/day_count_bases.h"
 
 namespace {
 
@@ -13,13 +14,15 @@ constexpr choice_button solve_for_buttons[] = {
     {id_solve_price, "Price", "price", 1},
     {id_solve_yield, "Yield", "yield", 2},
 };
-// The day count bases as `day_count_basis` numbers them; a spreadsheet's basis codes and
-// its names of them pick the basis they mean (its code 0 is the US 30/360 counted here).
+// The day count bases in the order of their codes, a button each; the buttons' ids follow
+// the codes (ORDER ID).
+constexpr choice_button basis_button(int k) {
+    const day_count_basis& b = day_count_bases[k];
+    return {id_basis_30_360 + k, b.title, b.option, b.code, b.aliases};
+}
+static_assert(basis_count == 4 && id_basis_act_365 == id_basis_30_360 + basis_count - 1);
 constexpr choice_button basis_buttons[] = {
-    {id_basis_30_360, "30/360", "30/360", 1, "0"},
-    {id_basis_act_act, "Actual/Actual", "actual/actual", 2, "1|ACT/ACT"},
-    {id_basis_act_360, "Actual/360", "actual/360", 3, "2|ACT/360"},
-    {id_basis_act_365, "Actual/365", "actual/365", 4, "3|ACT/365"},
+    basis_button(0), basis_button(1), basis_button(2), basis_button(3),
 };
 constexpr choice_button eom_buttons[] = {
     {id_eom_follows, "Follows", "follows", 1},

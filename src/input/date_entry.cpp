@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/calendar.h"
+#include "input/input_errors.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ constexpr month_length_row months[13] = {
 
 int parse_date(std::string_view text, date_st& date) {
     const std::size_t first = text.find('/');
-    if (first == std::string_view::npos) return 6;
+    if (first == std::string_view::npos) return error_date_format;
     date.month = convert_field(text.data(), text.data() + first);
     const std::size_t second = text.find('/', first + 1);
-    if (second == std::string_view::npos) return 6;
+    if (second == std::string_view::npos) return error_date_format;
     date.day = convert_field(text.data() + first + 1, text.data() + second);
     date.year = convert_field(text.data() + second + 1, text.data() + text.size());
     return 0;
@@ -54,11 +55,11 @@ int parse_date(std::string_view text, date_st& date) {
 int parse_date(const char* buffer, date_st& date) { return parse_date(std::string_view(buffer), date); }
 
 int edit_date(const date_st& date) {
-    if (date.year < 1900 || date.year > 2150) return 7;
-    if (date.month < 1 || date.month > 12) return 8;
+    if (date.year < 1900 || date.year > 2150) return error_year;
+    if (date.month < 1 || date.month > 12) return error_month;
     const int length = date.month == 2 ? (leap_year(date.year) ? 29 : 28)
                                        : months[date.month].day;
-    if (date.day < 1 || date.day > length) return 9;
+    if (date.day < 1 || date.day > length) return error_day;
     return 0;
 }
 
@@ -70,6 +71,17 @@ int enter_date(std::string_view text, date_st& date) {
 }
 
 int enter_date(const char* buffer, date_st& date) { return enter_date(std::string_view(buffer), date); }
+
+bool split_iso_date(std::string_view text, std::string_view& year, std::string_view& month,
+                    std::string_view& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    year = text.substr(0, 4);
+    month = text.substr(5, 2);
+    day = text.substr(8, 2);
+    return true;
+}
 
 std::string date_text(const date_st& d, bool iso) {
     if (d.month == 0 && d.day == 0 && d.year == 0) return {};

@@ -22,14 +22,6 @@ const visible_row visible_control[visible_rows] = {
     {9999, 9999},
 };
 
-bool control_shown(calc_state& s, int id) {
-    for (const visible_row& row : visible_control) {
-        if (row.id == 9999) break;
-        if (row.id == id) return security_control(s, row.column) != 0;
-    }
-    return true;
-}
-
 std::vector<int> default_checked_buttons(calc_state& s) {
     std::vector<int> checked;
     for (const choice_group& g : choice_groups)

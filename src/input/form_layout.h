@@ -14,9 +14,7 @@ struct visible_row {
 constexpr int visible_rows = 35;
 extern const visible_row visible_control[visible_rows];
 
-// Whether control `id` is shown for the chosen security; controls outside the table always are.
-bool control_shown(calc_state& s, int id);
-
 // The buttons a fresh form checks, one a group in the order of the choice table: the
-// catalogue's preselection, and "2" coupons per annum. A basis of 5 checks no basis button.
+// catalogue's preselection, and "2" coupons per annum. A basis of `basis_not_preset` checks
+// no basis button.
 std::vector<int> default_checked_buttons(calc_state& s);

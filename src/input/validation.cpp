@@ -10,39 +10,15 @@
 #include <string_view>
 
 #include "calculation/coupon_date_order.h"
+#include "calculation/formula_selection.h"
 #include "calculation/sscm_variables.h"
 #include "core/calendar.h"
 #include "core/coupon_dates.h"
+#include "core/day_count_bases.h"
 #include "core/state.h"
 #include "formulas/short_term_formulas.h"
 #include "input/choice_groups.h"
 #include "input/date_entry.h"
-
-const char* const error_message[error_count] = {
-    " ",
-    "Redemption Value Must Be > 0",
-    "Target Price Must Be > 0",
-    "Target Yield Must Be > 0",
-    "Discount Rate Must be > 0 and < 1.0",
-    "Annual Rate Must Be >= 0",
-    "Incorrect Format. Date Format MM/DD/YYYY",
-    "Invalid Year. Permissible Range 1900 - 2150",
-    "Invalid Month",
-    "Invalid Day for Month and Year",
-    "Settlement Date < Issue / Last Coupon Date",
-    "Next Coupon Date < Settlement Date &  Not = Issue Date",
-    "Final Coupon Date < Next Coupon Date",
-    "Maturity Date < Final Coupon Date",
-    "Maturity Date < Next Coupon Date",
-    "Maturity Date <= Settlement Date",
-    "Maturity Date < Issue / Last Coupon Date",
-    "Coupon Steps Must Be > 0 and <= 10",
-    "Step Coupon Rate Must Be > 0 ",
-    "Step Coupon Date Must Be > Settlement and < Maturity",
-    "Coupon Step Date Not a Valid Coupon Date",
-    "Non-numeric data entered in a numeric field",
-    "A Day Count Basis Must Be Selected",
-};
 
 namespace {
 
@@ -84,7 +60,7 @@ double numeric_value(const char* text) {
 // calculation will give, from the same day counts.
 bool discount_leaves_a_price(const calc_state& s) {
     calc_state bill = s;
-    bill.formula = 2;
+    select_formula(bill);
     variable_B(bill);
     variable_DSM(bill);
     formula_2(bill);
@@ -107,7 +83,7 @@ struct validation {
     bool numeric(int id, char* buffer, double& value, int& length) {
         length = read_field(form, id, buffer);
         if (edit_numeric_input(buffer, length) != 0) {
-            fail(21, id);
+            fail(error_not_numeric, id);
             return false;
         }
         value = numeric_value(buffer);
@@ -139,17 +115,17 @@ void read_price_format(validation& v) { read_choice(v, choice_groups[choice_pric
 void read_target_yield(validation& v) {
     calc_state& s = v.s;
     if (!v.form.is_shown(id_solve_for_group) || !v.form.is_checked(id_solve_price)) return;
-    s.P = 0.0;
+    s.P = 0.0;   // the price is to be found: price_is_input is false
     double value = 0.0;
     int length = 0;
     if (s.security_type != class_discount) {
         if (!v.numeric(id_target_yield, s.target_yield_buffer, value, length)) return;
         s.Y = value / 100.0;
-        if (!(s.Y > 0.0)) v.fail(3, id_target_yield);
+        if (!(s.Y > 0.0)) v.fail(error_target_yield, id_target_yield);
     } else {
         if (!v.numeric(id_discount_rate, s.discount_rate_buffer, value, length)) return;
         s.DR = value / 100.0;
-        if (!(s.DR > 0.0) || !(s.DR < 1.0)) v.fail(4, id_discount_rate);
+        if (!(s.DR > 0.0) || !(s.DR < 1.0)) v.fail(error_discount_rate, id_discount_rate);
     }
 }
 
@@ -162,7 +138,7 @@ void read_target_price(validation& v) {
     int length = 0;
     if (!v.numeric(id_target_price, s.target_price_buffer, value, length)) return;
     s.P = value;
-    if (!(s.P > 0.0)) v.fail(2, id_target_price);
+    if (!(s.P > 0.0)) v.fail(error_target_price, id_target_price);
     else if (s.price_format != 10)
         s.P = fraction_conversion(s.P, s.target_price_buffer, length, s.price_format);
 }
@@ -171,7 +147,7 @@ void read_target_price(validation& v) {
 void read_basis(validation& v) {
     const choice_group& g = choice_groups[choice_basis];
     if (!v.form.is_shown(g.shown_by)) return;
-    if (checked_button(v.form, g) == 0) v.fail(22, g.first());
+    if (checked_button(v.form, g) == 0) v.fail(error_no_basis, g.first());
     else read_choice(v, g);
 }
 
@@ -188,7 +164,7 @@ void read_redemption(validation& v) {
     int length = 0;
     if (!v.numeric(id_redemption, s.RV_buffer, value, length)) return;
     s.RV = value;
-    if (!(s.RV > 0.0)) v.fail(1, id_redemption);
+    if (!(s.RV > 0.0)) v.fail(error_redemption, id_redemption);
     else if (s.price_format != 10)
         s.RV = fraction_conversion(s.RV, s.RV_buffer, length, s.price_format);
 }
@@ -200,7 +176,7 @@ void read_annual_rate(validation& v) {
     int length = 0;
     if (!v.numeric(id_annual_rate, s.annual_rate_buffer, value, length)) return;
     s.R = value / 100.0;
-    if (s.R < 0.0) v.fail(5, id_annual_rate);
+    if (s.R < 0.0) v.fail(error_annual_rate, id_annual_rate);
 }
 
 void read_deal(validation& v) {
@@ -216,7 +192,7 @@ void read_settlement(validation& v) {
     if (!v.form.is_shown(id_settlement)) return;
     if (v.date(id_settlement, s.settle_buffer, s.settle) && v.form.is_shown(id_issue) &&
         s.settle.julian < s.issue.julian)
-        v.fail(10, id_settlement);
+        v.fail(error_settlement_before_issue, id_settlement);
 }
 
 // The coupon paid on the settlement date belongs to the seller: the next coupon comes
@@ -227,7 +203,7 @@ void read_next_coupon(validation& v) {
     if (v.date(id_next_coupon, s.next_coupon_buffer, s.next_coupon) &&
         v.form.is_shown(id_settlement) && v.form.is_shown(id_issue) &&
         s.next_coupon.julian <= s.settle.julian && s.next_coupon.julian != s.issue.julian)
-        v.fail(11, id_next_coupon);
+        v.fail(error_next_coupon, id_next_coupon);
 }
 
 // The final coupon and the maturity in their order with the dates before them (see
@@ -242,8 +218,8 @@ void read_final_coupon(validation& v) {
     if (!v.form.is_shown(id_final_coupon)) return;
     if (!v.date(id_final_coupon, s.final_coupon_buffer, s.final_coupon)) return;
     switch (final_coupon_order(s, shown_of(v.form))) {
-    case date_order_fault::final_before_next: v.fail(12, id_final_coupon); break;
-    case date_order_fault::next_not_after_settlement: v.fail(11, id_next_coupon); break;
+    case date_order_fault::final_before_next: v.fail(error_final_before_next, id_final_coupon); break;
+    case date_order_fault::next_not_after_settlement: v.fail(error_next_coupon, id_next_coupon); break;
     default: break;
     }
 }
@@ -253,10 +229,10 @@ void read_maturity(validation& v) {
     if (!v.form.is_shown(id_maturity)) return;
     if (!v.date(id_maturity, s.maturity_buffer, s.maturity)) return;
     switch (maturity_order(s, shown_of(v.form))) {
-    case date_order_fault::maturity_before_final: v.fail(13, id_maturity); break;
-    case date_order_fault::maturity_before_next: v.fail(14, id_maturity); break;
-    case date_order_fault::maturity_not_after_settlement: v.fail(15, id_maturity); break;
-    case date_order_fault::maturity_not_after_issue: v.fail(16, id_maturity); break;
+    case date_order_fault::maturity_before_final: v.fail(error_maturity_before_final, id_maturity); break;
+    case date_order_fault::maturity_before_next: v.fail(error_maturity_before_next, id_maturity); break;
+    case date_order_fault::maturity_not_after_settlement: v.fail(error_maturity_not_after_settlement, id_maturity); break;
+    case date_order_fault::maturity_not_after_issue: v.fail(error_maturity_before_issue, id_maturity); break;
     default: break;
     }
 }
@@ -264,10 +240,10 @@ void read_maturity(validation& v) {
 // The discount rate once the days to maturity are known: it must leave a price.
 void check_discount_price(validation& v) {
     const calc_state& s = v.s;
-    if (s.security_type == class_discount && s.P == 0.0 && s.DR > 0.0 &&
-        s.day_count_basis != 0 && s.maturity.julian > s.settle.julian &&
+    if (s.security_type == class_discount && !price_is_input(s) && s.DR > 0.0 &&
+        s.day_count_basis != basis_unchosen && s.maturity.julian > s.settle.julian &&
         !discount_leaves_a_price(s))
-        v.fail(4, id_discount_rate);
+        v.fail(error_discount_rate, id_discount_rate);
 }
 
 void read_step_count(validation& v) {
@@ -275,7 +251,7 @@ void read_step_count(validation& v) {
     if (!v.form.is_shown(id_steps_group)) return;
     s.nc = v.form.list_count(id_step_rates);
     if (s.nc < 1 || s.nc > 10) {
-        v.fail(17, id_step_rates);
+        v.fail(error_step_count, id_step_rates);
         if (s.nc < 0 || s.nc > 10) s.nc = 0;
     }
 }
@@ -288,10 +264,10 @@ void read_step_rates(validation& v) {
         const int row_length =
             copy_text(v.form.list_entry(id_step_rates, k - 1), row, step_row_size);
         if (edit_numeric_input(row, row_length) != 0) {
-            v.fail(21, id_step_rates);
+            v.fail(error_not_numeric, id_step_rates);
         } else {
             s.Ri[k] = numeric_value(row) / 100.0;
-            if (!(s.Ri[k] > 0.0)) v.fail(18, id_step_rates);
+            if (!(s.Ri[k] > 0.0)) v.fail(error_step_rate, id_step_rates);
         }
     }
 }
@@ -307,14 +283,14 @@ void read_step_dates(validation& v) {
         const int code = enter_date(std::string_view(row, row_length), date);
         if (code != 0) v.fail(code, id_step_dates);
         else if (date.julian >= s.maturity.julian || date.julian <= s.settle.julian)
-            v.fail(19, id_step_dates);
+            v.fail(error_step_date_range, id_step_dates);
         else if (valid_coupon_date(s, date, s.maturity) != 0)
-            v.fail(20, id_step_dates);
+            v.fail(error_step_date_not_coupon, id_step_dates);
         // Each step starts a rate segment no earlier than the one before it: a date before
         // it is not a coupon date of that segment. A date equal to it gives a segment of
         // no coupons, whose rate the next step replaces at once.
         else if (k > 1 && date.julian < s.conversion_date[k - 1].julian)
-            v.fail(20, id_step_dates);
+            v.fail(error_step_date_not_coupon, id_step_dates);
     }
 }
 
@@ -333,17 +309,16 @@ int edit_numeric_input(const char* buffer, int length) {
     for (int i = 0; i < length; ++i) {
         const char c = buffer[i];
         if (c == '.') {
-            if (++points > 1) return 21;
+            if (++points > 1) return error_not_numeric;
         } else if (c < '0' || c > '9') {
-            return 21;
+            return error_not_numeric;
         }
     }
     return 0;
 }
 
 void input_error(form_model& form, notices& note, int error, int error_location) {
-    const char* text = (error >= 0 && error < error_count) ? error_message[error] : " ";
-    note.message_box(text, "Error Invalid Input", notice_icon::exclamation);
+    note.message_box(input_error_text(error), "Error Invalid Input", notice_icon::exclamation);
     form.set_focus(error_location);
 }
 

@@ -2,9 +2,7 @@
 // in a fixed order of stages; the first problem is reported and focused.
 #pragma once
 #include "calvorin.h"
-
-constexpr int error_count = 23;
-extern const char* const error_message[error_count];
+#include "input/input_errors.h"
 
 int edit_input(calc_state& s, form_model& form, notices& note);
 int edit_numeric_input(const char* buffer, int length);

@@ -22,11 +22,12 @@
 #include "core/business_days.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
+#include "core/coupon_dates.h"
+#include "core/day_count_bases.h"
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/validation.h"
 #include "python/batch_bridge.h"
-#include "python/coupon_window.h"
 #include "python/field_text.h"
 
 namespace py = pybind11;
@@ -346,7 +347,7 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
         if (!refusal.is_none() || (m != 1 && m != 2 && m != 3 && m != 4 && m != 6 && m != 12))
             continue;
         s.M = m;
-        const coupon_window w = derive_coupon_window(s, dates[0], dates[1]);
+        const coupon_window w = coupon_window_around(s, dates[0], dates[1]);
         previous[i] = date_text(w.previous);
         next[i] = date_text(w.next);
     }
@@ -358,9 +359,17 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
 py::object quote_field(const std::string& security) {
     const int number = find_security(security);
     if (number < 0) return py::none();
-    if (control[number][col_discount] != 0) return py::str("discount_rate");
-    if (control[number][col_yield] != 0) return py::str("yield");
+    if (securities[number].shows.discount) return py::str("discount_rate");
+    if (securities[number].shows.yield) return py::str("yield");
     return py::none();
+}
+
+// The day-count bases as the spreadsheet numbers them, with the batch's choice for each.
+py::list basis_options() {
+    py::list out;
+    for (const day_count_basis& b : day_count_bases)
+        out.append(py::make_tuple(b.spreadsheet, b.option));
+    return out;
 }
 
 }  // namespace
@@ -450,6 +459,8 @@ PYBIND11_MODULE(_calvorin, m) {
     m.def("coupon_dates", &coupon_dates, py::arg("settlements"), py::arg("maturities"),
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");
+    m.def("day_count_bases", &basis_options,
+          "The day-count bases as (spreadsheet basis number, batch basis choice) pairs.");
     m.def("quote_field", &quote_field, py::arg("security"),
           "The batch column that quotes a security: discount_rate or yield.");
 }

@@ -1,6 +1,8 @@
 // The SSCM variables report: how the price or yield was found, the conventions, the variables.
 #include "reports/reports.h"
 
+#include "core/day_count_bases.h"
+#include "core/state.h"
 #include "formulas/formula_table.h"
 #include "reports/report_buffer.h"
 #include "reports/report_limits.h"
@@ -31,18 +33,13 @@ void append_method(const calc_state& s, report_buffer& r) {
 }
 
 void append_basis(const calc_state& s, report_buffer& r) {
-    switch (s.day_count_basis) {
-    case 1: append_text(r, "  Day Count Basis: 30/360"); break;
-    case 2: append_text(r, "  Day Count Basis: Actual/Actual"); break;
-    case 3: append_text(r, "  Day Count Basis: Actual/360"); break;
-    case 4: append_text(r, "  Day Count Basis: Actual/365"); break;
-    default: break;
-    }
+    if (const day_count_basis* b = find_basis(s.day_count_basis))
+        append_line(r, "  Day Count Basis: %s", b->title);
 }
 
 // The variables in alphabetical order, each shown only for the formulas that use it.
 void append_variables(const calc_state& s, report_buffer& r) {
-    const bool municipal = s.municipal_issue.month != 0;
+    const bool municipal = municipal_rebased(s);
     auto reads = [&](std::uint32_t quantity) { return formula_reads(s, quantity); };
     // The slots of Ai: the quasi-coupon periods of a long first period, else of a long last.
     const int ai_count = reads(reads_NCF) ? s.NCF : s.NCL;
@@ -118,5 +115,5 @@ void SetSSCMVariableDisplay(const calc_state& s, report_buffer& r) {
     append_text(r, " ");
     append_basis(s, r);
     append_variables(s, r);
-    if (s.municipal_issue.month != 0) append_municipal_note(r);
+    if (municipal_rebased(s)) append_municipal_note(r);
 }

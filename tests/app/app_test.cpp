@@ -501,8 +501,8 @@ private slots:
             for (QAction* item : popup->menu()->actions()) {
                 const int row = id - cmd_first_security;
                 QCOMPARE(item->data().toInt(), id);
-                QCOMPARE(item->text(), QString::fromLatin1(menu_items[row]));
-                QCOMPARE(popup->text(), QString::fromLatin1(menu_popups[row]));
+                QCOMPARE(item->text(), QString::fromLatin1(securities[row].menu_item));
+                QCOMPARE(popup->text(), QString::fromLatin1(securities[row].menu_popup));
                 ++id;
             }
         }
@@ -907,8 +907,8 @@ private slots:
 
             // The longest security name's caption fits as well.
             const int room = chart->width() - 4 - 2 * (chart->caption_height() - 2);
-            for (const char* name : menu_items) {
-                const QString caption = QString::fromLatin1(name) + QStringLiteral(" \u2013 Price/Yield Chart");
+            for (const security_row& row : securities) {
+                const QString caption = QString::fromLatin1(row.menu_item) + QStringLiteral(" \u2013 Price/Yield Chart");
                 QVERIFY2(QFontMetrics(chart->caption_font()).horizontalAdvance(caption) <= room, qPrintable(caption));
             }
         }

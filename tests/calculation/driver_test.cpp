@@ -279,4 +279,41 @@ TEST(ComputeControl, MunicipalWithoutOddPeriodsKeepsItsAccruedInterest) {
     EXPECT_NEAR(s.accrued_interest, 4.0 / 3.0, 1e-9);
 }
 
+// A second calculation on one state (here from the same yield again) finds the same figures:
+// the typed step rates are moved into place once, not again.
+TEST(ComputeControl, SecondRunOnOneStateFindsTheSameFigures) {
+    calc_state s = support::state_for(18);   // Agency Stepped Coupon
+    s.day_count_basis = 1;
+    s.eom_rule = 1;
+    s.price_accuracy = 6;
+    s.price_format = 10;
+    s.M = 2;
+    s.settle = d("2/10/2010");
+    s.maturity = d("11/15/2019");
+    s.R = 0.04;
+    s.RV = 100.0;
+    s.nc = 2;
+    s.Ri[1] = 0.055;
+    s.Ri[2] = 0.07;
+    s.conversion_date[1] = d("11/15/2012");
+    s.conversion_date[2] = d("11/15/2015");
+    s.Y = 0.055;
+    compute_control(s);
+    const calc_state first = s;
+    // The initial rate, then the two typed steps.
+    EXPECT_EQ(first.Ri[1], 0.04);
+    EXPECT_EQ(first.Ri[2], 0.055);
+    EXPECT_EQ(first.Ri[3], 0.07);
+
+    s.P = 0.0;   // from the same yield again
+    s.Y = 0.055;
+    compute_control(s);
+    EXPECT_EQ(s.formula, 25);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.Ri[k], first.Ri[k]) << "slot " << k;
+    EXPECT_EQ(s.dollar_price, first.dollar_price);
+    EXPECT_EQ(s.P, first.P);
+    EXPECT_EQ(s.accrued_interest, first.accrued_interest);
+    EXPECT_EQ(s.modified_duration, first.modified_duration);
+}
+
 }  // namespace

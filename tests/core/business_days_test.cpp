@@ -246,7 +246,7 @@ TEST(RegularWay, EachKindAtThe2017And2024Changes) {
     for (int n = 0; n < security_count; ++n)
         for (int t = 0; t < 5; ++t)
             EXPECT_EQ(iso(settlement_from_trade(us_bond, n, d(trades[t]), -1)), expected[n]->settles[t])
-                << names[n] << " traded " << trades[t];
+                << securities[n].name << " traded " << trades[t];
     // A given number of days wins over the regular way.
     EXPECT_EQ(iso(settlement_from_trade(us_bond, 10, d("9/1/2017"), 5)), "2017-09-11");
 }

@@ -54,8 +54,8 @@ TEST(Catalogue, IdentityOfEveryRow) {
         const calc_state s = support::state_for(n);
         EXPECT_STREQ(s.security_name, rows[n].name) << "number " << n;
         EXPECT_EQ(s.security_type, rows[n].klass) << rows[n].name;
-        EXPECT_STREQ(menu_items[n], rows[n].item) << "number " << n;
-        EXPECT_STREQ(menu_popups[n], rows[n].popup) << "number " << n;
+        EXPECT_STREQ(securities[n].menu_item, rows[n].item) << "number " << n;
+        EXPECT_STREQ(securities[n].menu_popup, rows[n].popup) << "number " << n;
     }
 }
 
@@ -103,6 +103,35 @@ TEST(Catalogue, FieldsShownByClass) {
             EXPECT_EQ(security_control(s, column) != 0,
                       by_class[s.security_type][column - col_deal] != 0)
                 << s.security_name << " column " << column;
+    }
+}
+
+// The municipal and the Treasury auction facts are the rows whose names say so: a
+// "Municipal" name sets odd coupon periods aside, and the auction formula prices only the
+// Treasury Coupon.
+TEST(Catalogue, FactsFollowTheNames) {
+    for (int n = 0; n < security_count; ++n) {
+        const security_row& row = securities[n];
+        EXPECT_EQ(row.municipal, std::strncmp(row.name, "Municipal", 9) == 0) << row.name;
+        EXPECT_EQ(row.treasury_auction, std::strcmp(row.name, "Treasury Coupon") == 0) << row.name;
+        const calc_state s = support::state_for(n);
+        EXPECT_EQ(&security_of(s), &row) << row.name;
+        EXPECT_EQ(is_municipal(s), row.municipal) << row.name;
+    }
+    const std::vector<int> municipal = {5, 9, 15, 20};
+    for (int n : municipal) EXPECT_TRUE(securities[n].municipal) << n;
+}
+
+// Every preselected basis is one of the day-count bases, but for the one security that
+// leaves the choice to the user.
+TEST(Catalogue, PresetBasesAreKnown) {
+    for (const security_row& row : securities) {
+        if (row.basis == basis_not_preset) {
+            EXPECT_STREQ(row.name, "Municipal Interest At Maturity");
+            EXPECT_EQ(find_basis(row.basis), nullptr);
+        } else {
+            EXPECT_NE(find_basis(row.basis), nullptr) << row.name;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Coupon date arithmetic: period steps, coupon days, stepping to a target, schedule checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/coupon_dates.h"
@@ -277,3 +279,93 @@ TEST(ScheduleDateBefore, LastDateOfTheScheduleBeforeTheTarget) {
             << ", expected " << r.expected;
     }
 }
+
+namespace {
+
+// Month ends and mid-month days of 2019 to 2022, a leap year among them.
+std::vector<date_st> sample_dates() {
+    std::vector<date_st> dates;
+    for (int year = 2019; year <= 2022; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            dates.push_back(make_date(month, 15, year));
+            const int last = month == 2 ? (leap_year(year) ? 29 : 28)
+                             : (month == 4 || month == 6 || month == 9 || month == 11) ? 30
+                                                                                      : 31;
+            dates.push_back(make_date(month, last, year));
+        }
+    return dates;
+}
+
+// schedule_index is the one count of the months between two dates in coupon periods: the
+// whole periods from a next coupon to a final one on or after it, and, negated, the periods
+// from a next coupon up to maturity rounded up (none for a span that is not positive).
+TEST(ScheduleIndex, CountsTheMonthsOfEverySpanInPeriods) {
+    const std::vector<date_st> dates = sample_dates();
+    for (int M : {1, 2, 3, 4, 6, 12}) {
+        const calc_state s = coupons(M, 1);
+        const int length = 12 / M;
+        EXPECT_EQ(months_per_period(s), length);
+        for (const date_st& from : dates)
+            for (const date_st& to : dates) {
+                const int months = (to.year - from.year) * 12 + (to.month - from.month);
+                const std::string where = "M " + std::to_string(M) + " from " + text(from) +
+                                          " to " + text(to);
+                if (months >= 0) EXPECT_EQ(schedule_index(s, from, to), months / length) << where;
+                const int rounded_up = months <= 0 ? 0 : (months + length - 1) / length;
+                EXPECT_EQ(std::max(0, -schedule_index(s, to, from)), rounded_up) << where;
+            }
+    }
+    EXPECT_EQ(months_per_period(coupons(0, 1)), 12);
+}
+
+// On a schedule as validation accepts it (the next coupon is a date of the final coupon's
+// schedule), the month count is the count of the schedule's dates.
+TEST(ScheduleIndex, EqualsTheCouponDatesOnTheSchedule) {
+    for (int M : {1, 2, 3, 4, 6, 12})
+        for (int eom : {0, 1})
+            for (const date_st& final_coupon : sample_dates()) {
+                const calc_state s = coupons(M, eom);
+                for (int k = 0; k <= 3 * M; ++k) {
+                    const date_st next = coupon_date_before(s, final_coupon, k);
+                    EXPECT_EQ(schedule_index(s, next, final_coupon), k)
+                        << "M " << M << " eom " << eom << " final " << text(final_coupon);
+                    EXPECT_EQ(count_coupon_periods(s, next, final_coupon, 1), k)
+                        << "M " << M << " eom " << eom << " final " << text(final_coupon);
+                }
+            }
+}
+
+// The dates around settlement on the schedule counted back from maturity, and how many of
+// them follow settlement: a settlement on a coupon date starts its period.
+TEST(CouponWindowAround, DatesAroundSettlement) {
+    struct row {
+        const char* settlement;
+        const char* end;
+        int M, eom;
+        const char* previous;
+        const char* next;
+        int periods;
+    };
+    const std::vector<row> rows = {
+        {"2/15/2008", "11/15/2017", 2, 1, "11/15/2007", "5/15/2008", 20},
+        {"5/15/2008", "11/15/2017", 2, 1, "5/15/2008", "11/15/2008", 19},
+        // Month ends take their day from maturity: 2/28 of a schedule paying on the 31st.
+        {"3/10/2021", "8/31/2025", 2, 1, "2/28/2021", "8/31/2021", 9},
+        // Without the rule, a schedule from 8/30 keeps its 30th, 2/28 in February.
+        {"3/10/2021", "8/30/2025", 2, 0, "2/28/2021", "8/30/2021", 9},
+        {"7/1/2024", "6/30/2025", 4, 1, "6/30/2024", "9/30/2024", 4},
+        // After the end: no date of the schedule follows settlement.
+        {"12/1/2025", "11/15/2025", 2, 1, nullptr, nullptr, 0},
+    };
+    for (const row& r : rows) {
+        const calc_state s = coupons(r.M, r.eom);
+        const coupon_window w = coupon_window_around(s, d(r.settlement), d(r.end));
+        const std::string where = std::string(r.settlement) + " to " + r.end;
+        EXPECT_EQ(w.periods, r.periods) << where;
+        if (r.previous == nullptr) continue;
+        EXPECT_EQ(text(w.previous), text(d(r.previous))) << where;
+        EXPECT_EQ(text(w.next), text(d(r.next))) << where;
+    }
+}
+
+}  // namespace

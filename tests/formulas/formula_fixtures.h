@@ -9,6 +9,7 @@
 #include "calvorin.h"
 #include "calculation/driver.h"
 #include "core/calendar.h"
+#include "core/catalogue.h"
 
 namespace fixtures {
 
@@ -31,7 +32,7 @@ struct security {
     std::string label;
     int type = class_periodic;
     const char* name = "Agency Coupon";
-    int basis = 1;   // 1 30/360, 2 Actual/Actual, 3 Actual/360, 4 Actual/365
+    int basis = 1;   // codes as `day_count_bases`
     int eom = 1;
     int M = 2;
     double R = 0.0;
@@ -53,10 +54,18 @@ inline std::string describe(const security& b) {
     return buffer;
 }
 
+// The catalogue row named `name`; a name the catalogue lacks is a fault of the test.
+inline int security_number_of(const char* name) {
+    for (int n = 0; n < security_count; ++n)
+        if (std::strcmp(securities[n].name, name) == 0) return n;
+    program_error("no security of that name in the catalogue");
+}
+
 // The state as input validation leaves it for this security, with no price or yield yet.
 inline calc_state inputs(const security& b) {
     calc_state s;
     s.security_type = b.type;
+    s.security_number = security_number_of(b.name);
     std::strncpy(s.security_name, b.name, sizeof s.security_name - 1);
     s.day_count_basis = b.basis;
     s.eom_rule = b.eom;

@@ -77,6 +77,32 @@ TEST(DateEntry, TheWholeTextIsRead) {
     }
 }
 
+// The pattern only: ten characters, dashes at 4 and 7, ASCII digits elsewhere.
+TEST(SplitIsoDate, ThePatternAndItsFields) {
+    struct row {
+        std::string text;
+        bool iso;
+    };
+    const std::vector<row> rows = {
+        {"2034-02-15", true},
+        {"1900-00-99", true},   // no calendar date, but the pattern: the entry refuses it
+        {"2034-2-15", false},   {"2034-02-5", false},   {"2034/02/15", false},
+        {"2034-02-15 ", false}, {" 2034-02-15", false}, {"+034-02-15", false},
+        {"2034-0a-15", false},  {"2034-02-1\xd9", false}, {"20340215", false},
+        {"", false},            {std::string("2034-02\0-15", 10), false},
+    };
+    for (const row& r : rows) {
+        std::string_view year = "y", month = "m", day = "d";
+        EXPECT_EQ(split_iso_date(r.text, year, month, day), r.iso) << "\"" << r.text << "\"";
+        if (!r.iso) {
+            EXPECT_EQ(year, "y") << "fields untouched for \"" << r.text << "\"";
+            continue;
+        }
+        EXPECT_EQ(std::string(year) + "|" + std::string(month) + "|" + std::string(day),
+                  r.text.substr(0, 4) + "|" + r.text.substr(5, 2) + "|" + r.text.substr(8, 2));
+    }
+}
+
 TEST(ParseDate, NeverTouchesTheJulianNumber) {
     date_st date;
     date.julian = 77;

@@ -49,30 +49,32 @@ TEST(DefaultButtons, EverySecurityStartsOnDecimalPricesPriceAndTwoCoupons) {
     }
 }
 
-TEST(ControlShown, DiscountRateForDiscountSecuritiesTargetYieldForTheRest) {
+TEST(ShownFields, DiscountRateForDiscountSecuritiesTargetYieldForTheRest) {
     for (int n = 0; n < security_count; ++n) {
-        calc_state s = support::state_for(n);
+        const calc_state s = support::state_for(n);
+        const table_form form = support::form_for(n);
         const bool discount = s.security_type == class_discount;
-        EXPECT_EQ(control_shown(s, id_discount_rate), discount) << s.security_name;
-        EXPECT_EQ(control_shown(s, id_discount_rate_label), discount) << s.security_name;
-        EXPECT_EQ(control_shown(s, id_target_yield), !discount) << s.security_name;
+        EXPECT_EQ(form.is_shown(id_discount_rate), discount) << s.security_name;
+        EXPECT_EQ(form.is_shown(id_discount_rate_label), discount) << s.security_name;
+        EXPECT_EQ(form.is_shown(id_target_yield), !discount) << s.security_name;
         // Shown for every security.
         for (int id : {id_target_price, id_solve_for_group, id_basis_30_360, id_eom_follows,
                        id_decimals_3, id_round, id_format_group})
-            EXPECT_TRUE(control_shown(s, id)) << s.security_name << " " << id;
+            EXPECT_TRUE(form.is_shown(id)) << s.security_name << " " << id;
     }
 }
 
-TEST(ControlShown, SteppedInputsOnlyForSteppedSecurities) {
+TEST(ShownFields, SteppedInputsOnlyForSteppedSecurities) {
     for (int n = 0; n < security_count; ++n) {
-        calc_state s = support::state_for(n);
+        const calc_state s = support::state_for(n);
+        const table_form form = support::form_for(n);
         const bool stepped = s.security_type == class_stepped;
         for (int id : {id_steps_group, id_step_rates, id_step_dates, id_step_number,
                        id_step_number_label, id_rates_label, id_step_dates_label})
-            EXPECT_EQ(control_shown(s, id), stepped) << s.security_name << " " << id;
-        EXPECT_EQ(control_shown(s, id_next_coupon), s.security_type == class_periodic)
+            EXPECT_EQ(form.is_shown(id), stepped) << s.security_name << " " << id;
+        EXPECT_EQ(form.is_shown(id_next_coupon), s.security_type == class_periodic)
             << s.security_name;
-        EXPECT_EQ(control_shown(s, id_coupons_12), s.security_type >= class_periodic)
+        EXPECT_EQ(form.is_shown(id_coupons_12), s.security_type >= class_periodic)
             << s.security_name;
     }
 }

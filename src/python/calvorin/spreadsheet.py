@@ -24,7 +24,7 @@ from calvorin.errors import InputError
 from calvorin.frames import MISSING, _calculate, _price
 
 # The spreadsheet's day-count bases by number, as the batch's basis choices.
-BASES = {0: "30/360", 1: "actual/actual", 2: "actual/360", 3: "actual/365"}
+BASES = {number: option for number, option in _calvorin.day_count_bases()}
 
 COUPON_SECURITY = "Agency Coupon"
 BILL_SECURITY = "Treasury Bill"
