@@ -60,7 +60,7 @@ std::string read_call_schedule(std::span<const std::string_view> texts,
             return named(text) + ": the call price is not a number";
         if (!(call.price > 0)) return named(text) + ": the call price must be above 0";
         if (const int code = read_date(date, call.date); code != 0)
-            return named(text) + ": " + (code < error_count ? error_message[code] : "not a date");
+            return named(text) + ": " + input_error_text(code, "not a date");
         for (std::size_t k = 0; k < calls.size(); ++k)
             if (calls[k].date.julian == call.date.julian)
                 return named(texts[k]) + " and " + named(text) +

@@ -333,7 +333,7 @@ bool refuse_missing(const calc_state& s, const field_texts& t, std::string& miss
         return refuse(outcome, usage("missing " + missing + " for " + std::string(s.security_name)));
     if (t.deal_code != 0) {
         calc_outcome refused =
-            date_error(id_deal, t.deal_code < error_count ? error_message[t.deal_code] : "");
+            date_error(id_deal, input_error_text(t.deal_code, ""));
         refused.code = t.deal_code;
         return refuse(outcome, std::move(refused));
     }
@@ -386,7 +386,7 @@ calc_outcome run_edit_input(calc_state& s, table_form& form, const field_texts& 
         outcome.code = error;
         outcome.field = form.focus();
         outcome.message = note.last;
-        if (error >= 6 && error <= 9)
+        if (error >= error_date_format && error <= error_day)
             name_typed_date(outcome, t.text, t.derived,
                             t.deal_from_settlement ? places().settlement : -1);
         return outcome;
