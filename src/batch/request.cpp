@@ -332,8 +332,7 @@ bool refuse_missing(const calc_state& s, const field_texts& t, std::string& miss
     if (!missing.empty())
         return refuse(outcome, usage("missing " + missing + " for " + std::string(s.security_name)));
     if (t.deal_code != 0) {
-        calc_outcome refused =
-            date_error(id_deal, input_error_text(t.deal_code, ""));
+        calc_outcome refused = date_error(id_deal, input_error_text(t.deal_code, ""));
         refused.code = t.deal_code;
         return refuse(outcome, std::move(refused));
     }
@@ -431,19 +430,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     outcome.calendar = found.calendar;
     outcome.settlement = found;
     return outcome;
-}
-
-int find_convention(std::string_view text) {
-    const input_column& option = *input_by_option("convention");
-    for (const choice_value& v : option.values)
-        if (same_ignoring_case(text, v.text)) return v.value;
-    return -1;
-}
-
-const char* convention_name(int convention) {
-    for (const choice_value& v : input_by_option("convention")->values)
-        if (v.value == convention) return v.text;
-    return "";
 }
 
 calc_outcome run_request(const calc_request& request, calc_state& s) {
