@@ -2,12 +2,15 @@
 // the root-function evaluations each yield solve costs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "calvorin.h"
 #include "calculation/driver.h"
 #include "core/calendar.h"
+#include "core/catalogue.h"
 #include "formulas/yield_solver.h"
 
 namespace {
@@ -77,10 +80,20 @@ const case_row cases[] = {
      make_date(2, 10, 2010), {}, {}, make_date(11, 15, 2019), 3},
 };
 
+// The catalogue's row of the security named `name`, so that its facts (municipal,
+// Treasury) hold for the case.
+int security_named(const char* name) {
+    for (int i = 0; i < security_count; ++i)
+        if (std::strcmp(securities[i].name, name) == 0) return i;
+    std::fprintf(stderr, "%s is no security of the catalogue\n", name);
+    std::abort();
+}
+
 calc_state prepared(const case_row& c) {
     calc_state s;
     s.security_type = c.type;
     std::strncpy(s.security_name, c.name, sizeof s.security_name - 1);
+    s.security_number = security_named(c.name);
     s.day_count_basis = c.basis;
     s.eom_rule = 1;
     s.price_accuracy = 6;

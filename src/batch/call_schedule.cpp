@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "batch/messages.h"
+#include "batch/request_steps.h"
 #include "input/date_entry.h"
 #include "input/validation.h"
 
@@ -21,18 +22,8 @@ std::string named(std::string_view text) { return "--call " + shown(trimmed(text
 
 // A date typed YYYY-MM-DD read as MM/DD/YYYY; any other text as it stands.
 int read_date(std::string_view text, date_st& date) {
-    const auto digits = [](std::string_view t) {
-        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    char buffer[10];
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4)) &&
-        digits(text.substr(5, 2)) && digits(text.substr(8, 2))) {
-        const char reordered[10] = {text[5], text[6], '/', text[8], text[9], '/',
-                                    text[0], text[1], text[2], text[3]};
-        std::copy(std::begin(reordered), std::end(reordered), buffer);
-        text = std::string_view(buffer, 10);
-    }
-    return enter_date(text.substr(0, 15), date);
+    request_detail::date_buffer buffer;
+    return request_detail::enter_date_text(request_detail::form_date(text, buffer), date);
 }
 
 // Why the engine's date rules refuse a call date, in the words of the form's refusal.
@@ -69,7 +60,7 @@ std::string read_call_schedule(std::span<const std::string_view> texts,
             return named(text) + ": the call price is not a number";
         if (!(call.price > 0)) return named(text) + ": the call price must be above 0";
         if (const int code = read_date(date, call.date); code != 0)
-            return named(text) + ": " + (code < error_count ? error_message[code] : "not a date");
+            return named(text) + ": " + input_error_text(code, "not a date");
         for (std::size_t k = 0; k < calls.size(); ++k)
             if (calls[k].date.julian == call.date.julian)
                 return named(texts[k]) + " and " + named(text) +

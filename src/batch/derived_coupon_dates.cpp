@@ -40,7 +40,7 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
     // A date the others are derived from that the form would refuse is refused here, as the
     // form refuses it (the form checks the derived dates before it).
     auto refused = [](int code, int field) {
-        calc_outcome outcome = date_error(field, code > 0 && code < error_count ? error_message[code] : "");
+        calc_outcome outcome = date_error(field, input_error_text(code, ""));
         outcome.code = code;
         return outcome;
     };

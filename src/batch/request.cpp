@@ -332,8 +332,7 @@ bool refuse_missing(const calc_state& s, const field_texts& t, std::string& miss
     if (!missing.empty())
         return refuse(outcome, usage("missing " + missing + " for " + std::string(s.security_name)));
     if (t.deal_code != 0) {
-        calc_outcome refused =
-            date_error(id_deal, t.deal_code < error_count ? error_message[t.deal_code] : "");
+        calc_outcome refused = date_error(id_deal, input_error_text(t.deal_code, ""));
         refused.code = t.deal_code;
         return refuse(outcome, std::move(refused));
     }
@@ -386,7 +385,7 @@ calc_outcome run_edit_input(calc_state& s, table_form& form, const field_texts& 
         outcome.code = error;
         outcome.field = form.focus();
         outcome.message = note.last;
-        if (error >= 6 && error <= 9)
+        if (error >= error_date_format && error <= error_day)
             name_typed_date(outcome, t.text, t.derived,
                             t.deal_from_settlement ? places().settlement : -1);
         return outcome;
@@ -431,19 +430,6 @@ calc_outcome validate_request(const calc_request& request, calc_state& s) {
     outcome.calendar = found.calendar;
     outcome.settlement = found;
     return outcome;
-}
-
-int find_convention(std::string_view text) {
-    const input_column& option = *input_by_option("convention");
-    for (const choice_value& v : option.values)
-        if (same_ignoring_case(text, v.text)) return v.value;
-    return -1;
-}
-
-const char* convention_name(int convention) {
-    for (const choice_value& v : input_by_option("convention")->values)
-        if (v.value == convention) return v.text;
-    return "";
 }
 
 calc_outcome run_request(const calc_request& request, calc_state& s) {

@@ -52,14 +52,12 @@ using date_buffer = char[11];
 // A date typed YYYY-MM-DD as the form takes it, MM/DD/YYYY (written to `buffer`); any
 // other text as it stands.
 inline std::string_view form_date(std::string_view text, date_buffer& buffer) {
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text.substr(0, 4)) &&
-        digits(text.substr(5, 2)) && digits(text.substr(8, 2))) {
-        const char reordered[10] = {text[5], text[6], '/', text[8], text[9], '/',
-                                    text[0], text[1], text[2], text[3]};
-        std::copy(std::begin(reordered), std::end(reordered), buffer);
-        return std::string_view(buffer, 10);
-    }
-    return text;
+    std::string_view year, month, day;
+    if (!split_iso_date(text, year, month, day)) return text;
+    const char reordered[10] = {month[0], month[1], '/', day[0], day[1], '/',
+                                year[0],  year[1],  year[2], year[3]};
+    std::copy(std::begin(reordered), std::end(reordered), buffer);
+    return std::string_view(buffer, 10);
 }
 
 // A rate in percent as the form takes it: without its `%` sign.

@@ -129,7 +129,7 @@ std::string treasury_auction_refusal(const calc_state& s) {
     periodic_type(selected);
     if (!treasury_auction_covers(selected.formula))
         return "prices more than one coupon to a regular last period, after a regular, odd "
-               "short or odd long first period (formulas 7, 8 and 9), not formula " +
-               std::to_string(selected.formula);
+               "short or odd long first period (" + treasury_auction_formulas() +
+               "), not formula " + std::to_string(selected.formula);
     return {};
 }

@@ -2,21 +2,17 @@
 // Appendix B): whole periods compounded, the period in which settlement falls at simple interest.
 #include "formulas/treasury_auction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
+#include "core/coupon_dates.h"
 #include "formulas/discounting.h"
 #include "formulas/formula_row.h"
 #include "formulas/payment_times.h"
 
 namespace {
-
-// Whole coupon periods from one date of the coupon schedule to a later one, counted by
-// months, so that month ends (4/30 to 10/31) count as the one period they are.
-int schedule_periods(const calc_state& s, date_st from, date_st to) {
-    const int months = (to.year - from.year) * 12 + (to.month - from.month);
-    const int length = 12 / s.M;
-    return months <= 0 ? 0 : (months + length - 1) / length;
-}
 
 // The payments after settlement: the first coupon `first` j0 whole periods after the next
 // (quasi-)coupon date, then n regular coupons one period apart, the redemption with the last.
@@ -29,8 +25,10 @@ struct auction_schedule {
 
 auction_schedule schedule_of(const calc_state& s) {
     const double cpn = coupon_per_period(s);
-    auction_schedule a{cpn, 0, schedule_periods(s, s.next_coupon, s.maturity),
-                       static_cast<double>(s.DSC) / s.E};
+    // The periods from the next coupon up to maturity, rounded up, as months so that month
+    // ends (4/30 to 10/31) count as the one period they are; none for a span not positive.
+    const int periods = std::max(0, -schedule_index(s, s.maturity, s.next_coupon));
+    auction_schedule a{cpn, 0, periods, static_cast<double>(s.DSC) / s.E};
     const period_shape first = first_period(s);
     if (first == period_shape::odd_short) a.first = cpn * s.DFC / s.E;
     if (first == period_shape::odd_long) {
@@ -53,6 +51,19 @@ double accrued(const calc_state& s) {
 bool treasury_auction_covers(int formula) {
     const formula_row* row = find_formula(formula);
     return row != nullptr && row->treasury_auction != nullptr;
+}
+
+std::string treasury_auction_formulas() {
+    std::vector<int> covered;
+    for (const formula_row& row : formula_table_rows())
+        if (row.treasury_auction != nullptr) covered.push_back(row.number);
+    if (covered.empty()) return "no formula";
+    std::string words = covered.size() == 1 ? "formula " : "formulas ";
+    for (std::size_t k = 0; k < covered.size(); ++k) {
+        if (k > 0) words += k + 1 == covered.size() ? " and " : ", ";
+        words += std::to_string(covered[k]);
+    }
+    return words;
 }
 
 double treasury_auction_price(calc_state& s, double yield) {

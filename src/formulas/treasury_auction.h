@@ -1,12 +1,16 @@
 // Prices of Treasury notes and bonds as the Treasury prices its auctions (31 CFR Part 356,
 // Appendix B): whole periods compounded, the period in which settlement falls at simple interest.
 #pragma once
+#include <string>
+
 #include "calvorin.h"
 
 // True for the price formulas whose schedules the auction formula covers (the rows that
 // point to its pricing): a regular (7), odd short (8) or odd long (9) first period, then
 // regular coupons to a regular last period.
 bool treasury_auction_covers(int formula);
+// The formulas it covers in words, from the rows: "formulas 7, 8 and 9".
+std::string treasury_auction_formulas();
 
 // The root function of the convention, for formulas 7, 8 and 9. With v = 1/(1 + y/M), the
 // value at the next (quasi-)coupon date of the payments from there on,

@@ -31,3 +31,7 @@ const char* const error_message[error_count] = {
 const char* input_error_text(int code) {
     return code >= 0 && code < error_count ? error_message[code] : " ";
 }
+
+const char* input_error_text(int code, const char* outside) {
+    return code > error_none && code < error_count ? error_message[code] : outside;
+}

@@ -35,3 +35,5 @@ extern const char* const error_message[error_count];
 
 // The message of `code`, a single blank for a code outside the table.
 const char* input_error_text(int code);
+// The message of an error `code` (1 and up), `outside` for a code outside the table.
+const char* input_error_text(int code, const char* outside);

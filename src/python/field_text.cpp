@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "input/date_entry.h"
+
 namespace {
 
 // Plain decimal text of the digits d1 d2 ... dn times 10^(exponent - n + 1).
@@ -65,16 +67,10 @@ std::string number_text(double value, int shift, std::size_t limit) {
 }
 
 std::string from_iso_date(std::string_view text) {
-    auto digits = [&](std::size_t from, std::size_t count) {
-        for (std::size_t i = from; i < from + count; ++i)
-            if (text[i] < '0' || text[i] > '9') return false;
-        return true;
+    std::string_view year, month, day;
+    if (!split_iso_date(text, year, month, day)) return std::string(text);
+    auto number = [](std::string_view field) {
+        return std::to_string(std::atoi(std::string(field).c_str()));
     };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4) ||
-        !digits(5, 2) || !digits(8, 2))
-        return std::string(text);
-    auto number = [&](std::size_t from, std::size_t count) {
-        return std::to_string(std::atoi(std::string(text.substr(from, count)).c_str()));
-    };
-    return number(5, 2) + "/" + number(8, 2) + "/" + std::string(text.substr(0, 4));
+    return number(month) + "/" + number(day) + "/" + std::string(year);
 }

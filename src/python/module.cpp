@@ -337,10 +337,8 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
             // As the form reads it: at most ten characters.
             const std::string text = texts[k]->substr(0, buffer_size - 1);
             const int code = enter_date(std::string_view(text), dates[k]);
-            if (code != 0 && code < error_count)
-                refusal = py::make_tuple(names[k], code, error_message[code]);
-            else if (code != 0)
-                refusal = py::make_tuple(names[k], code, "");
+            if (code != error_none)
+                refusal = py::make_tuple(names[k], code, input_error_text(code, ""));
         }
         refused.append(refusal);
         const int m = coupons[i];

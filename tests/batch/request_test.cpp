@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/request.h"
+#include "input/input_errors.h"
 
 namespace {
 
@@ -403,7 +404,7 @@ TEST(PriceNotation, ImpossibleThirtySecondsAreRefusedNamingTheValue) {
     // A minus sign or a point before the dash is no price in 32nds: the form refuses it.
     for (const char* text : {"-5", "99.5-16"}) {
         calc_state s;
-        EXPECT_EQ(agency_from({{"price", text}}, s).code, 21) << text;
+        EXPECT_EQ(agency_from({{"price", text}}, s).code, error_not_numeric) << text;
     }
 }
 
@@ -450,7 +451,8 @@ TEST(RunRequest, ARedemptionNotGivenIsAtPar) {
     EXPECT_EQ(left_out.P, typed.P);
     // Given empty, it is the form's empty field.
     calc_state empty;
-    EXPECT_EQ(run_request(request("Agency Coupon", changed(coupon, {{"redemption", ""}})), empty).code, 1);
+    EXPECT_EQ(run_request(request("Agency Coupon", changed(coupon, {{"redemption", ""}})), empty).code,
+              error_redemption);
 }
 
 TEST(FindSecurity, MarketNamesAndNearNames) {

@@ -204,6 +204,7 @@ struct message_case {
     std::vector<std::string> args;
     int field;
     const char* field_name;
+    const char* message;   // the exact message of the refusal
 };
 
 // Every message that a form of the catalogue can reach. Codes 5, 14 and 16 cannot be
@@ -212,70 +213,76 @@ struct message_case {
 // on settlement.
 const std::vector<message_case>& message_cases() {
     static const std::vector<message_case> cases = {
-        {1, with(bill, "--redemption", "0"), 251, "redemption"},
-        {2, with(coupon, "--price", "0"), 253, "price"},
-        {3, with(coupon, "--yield", "0"), 255, "yield"},
-        {4, with(bill, "--discount-rate", "100"), 257, "discount-rate"},
+        {1, with(bill, "--redemption", "0"), 251, "redemption",
+         "Redemption Value Must Be > 0"},
+        {2, with(coupon, "--price", "0"), 253, "price",
+         "Target Price Must Be > 0"},
+        {3, with(coupon, "--yield", "0"), 255, "yield",
+         "Target Yield Must Be > 0"},
+        {4, with(bill, "--discount-rate", "100"), 257, "discount-rate",
+         "Discount Rate Must be > 0 and < 1.0"},
         // Over a year 99.99 % discounts more than the redemption value.
         {4, with(with(bill, "--maturity", "1/1/2002"), "--discount-rate", "99.99"), 257,
-         "discount-rate"},
-        {6, with(with(coupon, "--yield", "7"), "--settlement", "3-1-2001"), 263, "settlement"},
-        {7, with(with(coupon, "--yield", "7"), "--maturity", "12/15/2151"), 266, "maturity"},
-        {8, with(with(coupon, "--yield", "7"), "--next-coupon", "13/15/2001"), 264, "next-coupon"},
-        {9, with(with(coupon, "--yield", "7"), "--final-coupon", "2/30/2005"), 265, "final-coupon"},
-        {10, with(with(coupon, "--yield", "7"), "--settlement", "12/14/2000"), 263, "settlement"},
-        {11, with(with(coupon, "--yield", "7"), "--next-coupon", "2/1/2001"), 264, "next-coupon"},
+         "discount-rate", "Discount Rate Must be > 0 and < 1.0"},
+        {6, with(with(coupon, "--yield", "7"), "--settlement", "3-1-2001"), 263, "settlement",
+         "Incorrect Format. Date Format MM/DD/YYYY"},
+        {7, with(with(coupon, "--yield", "7"), "--maturity", "12/15/2151"), 266, "maturity",
+         "Invalid Year. Permissible Range 1900 - 2150"},
+        {8, with(with(coupon, "--yield", "7"), "--next-coupon", "13/15/2001"), 264, "next-coupon",
+         "Invalid Month"},
+        {9, with(with(coupon, "--yield", "7"), "--final-coupon", "2/30/2005"), 265, "final-coupon",
+         "Invalid Day for Month and Year"},
+        {10, with(with(coupon, "--yield", "7"), "--settlement", "12/14/2000"), 263, "settlement",
+         "Settlement Date < Issue / Last Coupon Date"},
+        {11, with(with(coupon, "--yield", "7"), "--next-coupon", "2/1/2001"), 264, "next-coupon",
+         "Next Coupon Date < Settlement Date &  Not = Issue Date"},
         // A coupon paid on the settlement date is not still to come.
         {11,
          with(with(with(coupon, "--yield", "10"), "--settlement", "6/15/2001"), "--next-coupon",
               "6/15/2001"),
-         264, "next-coupon"},
+         264, "next-coupon", "Next Coupon Date < Settlement Date &  Not = Issue Date"},
         // The next coupon on the issue date before settlement, while the final coupon lies later.
         {11,
          with(with(with(with(coupon, "--yield", "7"), "--issue", "3/1/2001"), "--settlement",
                    "3/5/2001"),
               "--next-coupon", "3/1/2001"),
-         264, "next-coupon"},
-        {12, with(with(coupon, "--yield", "7"), "--final-coupon", "6/14/2001"), 265, "final-coupon"},
-        {13, with(with(coupon, "--yield", "7"), "--maturity", "12/14/2005"), 266, "maturity"},
-        {15, with(bill, "--maturity", "1/1/2001"), 266, "maturity"},
-        {17, stepped, 271, "step"},
+         264, "next-coupon", "Next Coupon Date < Settlement Date &  Not = Issue Date"},
+        {12, with(with(coupon, "--yield", "7"), "--final-coupon", "6/14/2001"), 265, "final-coupon",
+         "Final Coupon Date < Next Coupon Date"},
+        {13, with(with(coupon, "--yield", "7"), "--maturity", "12/14/2005"), 266, "maturity",
+         "Maturity Date < Final Coupon Date"},
+        {15, with(bill, "--maturity", "1/1/2001"), 266, "maturity",
+         "Maturity Date <= Settlement Date"},
+        {17, stepped, 271, "step",
+         "Coupon Steps Must Be > 0 and <= 10"},
         {17,
          plus(stepped, {"--step", "6@6/15/2001", "--step", "6@12/15/2001", "--step", "6@6/15/2002",
                         "--step", "6@12/15/2002", "--step", "6@6/15/2003", "--step", "6@12/15/2003",
                         "--step", "6@6/15/2004", "--step", "6@12/15/2004", "--step", "6@6/15/2005",
                         "--step", "6@6/15/2005", "--step", "6@6/15/2005"}),
-         271, "step"},
-        {18, with(stepped, "--step", "0@12/15/2002"), 271, "step"},
-        {19, with(stepped, "--step", "6@12/15/2005"), 272, "step"},
-        {20, with(stepped, "--step", "6@12/16/2002"), 272, "step"},
+         271, "step", "Coupon Steps Must Be > 0 and <= 10"},
+        {18, with(stepped, "--step", "0@12/15/2002"), 271, "step",
+         "Step Coupon Rate Must Be > 0 "},
+        {19, with(stepped, "--step", "6@12/15/2005"), 272, "step",
+         "Step Coupon Date Must Be > Settlement and < Maturity"},
+        {20, with(stepped, "--step", "6@12/16/2002"), 272, "step",
+         "Coupon Step Date Not a Valid Coupon Date"},
         // Each step after the one before it.
-        {20, plus(stepped, {"--step", "8@12/15/2003", "--step", "6@12/15/2002"}), 272, "step"},
-        {21, with(coupon, "--yield", "7.5.1"), 255, "yield"},
+        {20, plus(stepped, {"--step", "8@12/15/2003", "--step", "6@12/15/2002"}), 272, "step",
+         "Coupon Step Date Not a Valid Coupon Date"},
+        {21, with(coupon, "--yield", "7.5.1"), 255, "yield",
+         "Non-numeric data entered in a numeric field"},
         // Municipal interest at maturity preselects no basis.
-        {22, as(with(certificate, "--yield", "5.5"), "Municipal At Maturity"), 201, "basis"},
+        {22, as(with(certificate, "--yield", "5.5"), "Municipal At Maturity"), 201, "basis",
+         "A Day Count Basis Must Be Selected"},
     };
     return cases;
 }
 
-const char* const messages[23] = {
-    " ", "Redemption Value Must Be > 0", "Target Price Must Be > 0", "Target Yield Must Be > 0",
-    "Discount Rate Must be > 0 and < 1.0", "Annual Rate Must Be >= 0",
-    "Incorrect Format. Date Format MM/DD/YYYY", "Invalid Year. Permissible Range 1900 - 2150",
-    "Invalid Month", "Invalid Day for Month and Year", "Settlement Date < Issue / Last Coupon Date",
-    "Next Coupon Date < Settlement Date &  Not = Issue Date",
-    "Final Coupon Date < Next Coupon Date", "Maturity Date < Final Coupon Date",
-    "Maturity Date < Next Coupon Date", "Maturity Date <= Settlement Date",
-    "Maturity Date < Issue / Last Coupon Date", "Coupon Steps Must Be > 0 and <= 10",
-    "Step Coupon Rate Must Be > 0 ", "Step Coupon Date Must Be > Settlement and < Maturity",
-    "Coupon Step Date Not a Valid Coupon Date", "Non-numeric data entered in a numeric field",
-    "A Day Count Basis Must Be Selected",
-};
-
 TEST(CommandLine, EveryReachableMessageWithExitStatusTwo) {
     for (const message_case& c : message_cases()) {
         const cli_result r = run_cli(c.args);
-        const std::string expected = std::string("Error Invalid Input: ") + messages[c.code];
+        const std::string expected = std::string("Error Invalid Input: ") + c.message;
         EXPECT_EQ(r.status, 2) << show(c.args) << "\n" << r.err;
         EXPECT_EQ(r.err.rfind(expected, 0), 0u)
             << show(c.args) << "\nstderr: " << r.err << "expected: " << expected;
@@ -288,7 +295,7 @@ TEST(CommandLine, EveryReachableMessageWithExitStatusTwo) {
         ASSERT_FALSE(e.is_discarded()) << show(c.args) << ": " << j.out;
         EXPECT_EQ(e["error"]["kind"], "input") << show(c.args);
         EXPECT_EQ(e["error"]["code"], c.code) << show(c.args);
-        EXPECT_EQ(e["error"]["message"], messages[c.code]) << show(c.args);
+        EXPECT_EQ(e["error"]["message"], c.message) << show(c.args);
         EXPECT_EQ(e["error"]["field"], c.field) << show(c.args);
         EXPECT_EQ(j.err.rfind(expected, 0), 0u) << "with --json too: " << j.err;
     }

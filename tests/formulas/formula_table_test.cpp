@@ -61,6 +61,7 @@ TEST(FormulaTable, TheAuctionCoversFormulasSevenEightAndNine) {
     for (const formula_row& row : formula_table_rows())
         if (treasury_auction_covers(row.number)) covered += std::to_string(row.number) + " ";
     EXPECT_EQ(covered, "7 8 9 ");
+    EXPECT_EQ(treasury_auction_formulas(), "formulas 7, 8 and 9");
     EXPECT_FALSE(treasury_auction_covers(0));
     EXPECT_FALSE(treasury_auction_covers(99));
 }

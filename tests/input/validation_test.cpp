@@ -38,8 +38,8 @@ const char* field_words(int id) {
 // What the message of a refusal with `code` at control `focus` must speak of.
 std::string subject(int code, int focus) {
     const char* const date_words[] = {"Format", "Year", "Month", "Day"};
-    if (code >= 6 && code <= 9) return date_words[code - 6];
-    if (code == 21) return "numeric";
+    if (code >= error_date_format && code <= error_day) return date_words[code - error_date_format];
+    if (code == error_not_numeric) return "numeric";
     return field_words(focus);
 }
 
@@ -349,7 +349,7 @@ TEST(EditInput, EarliestStageWins) {
 
 TEST(EditInput, NothingAfterTheFailingStageIsRead) {
     outcome o = validate(with(bill_form(), id_redemption, "0"), 0);
-    ASSERT_EQ(o.code, 1);
+    ASSERT_EQ(o.code, error_redemption);
     EXPECT_STREQ(o.s.RV_buffer, "0");
     EXPECT_STREQ(o.s.deal_buffer, " ");
     EXPECT_STREQ(o.s.settle_buffer, " ");
@@ -359,7 +359,7 @@ TEST(EditInput, NothingAfterTheFailingStageIsRead) {
     table_form f = stepped_form();
     f.list(id_step_rates) = {"0", "x"};
     o = validate(f, 18);
-    ASSERT_EQ(o.code, 18);
+    ASSERT_EQ(o.code, error_step_rate);
     EXPECT_STREQ(o.s.step_rates_buffer[0], "0");
     EXPECT_STREQ(o.s.step_rates_buffer[1], " ");   // the later entry is not read
     EXPECT_STREQ(o.s.step_dates_buffer[0], " ");
@@ -595,7 +595,7 @@ TEST(EditInput, NoDaysBetweenSettlementAndMaturityUnderThirtyThreeSixty) {
     table_form bill = with(with(bill_form(), id_settlement, "5/30/2001"), id_maturity, "5/31/2001");
     bill.check(id_basis_30_360);
     outcome o = validate(bill, 0);
-    EXPECT_EQ(o.code, 15) << o.notes.last();
+    EXPECT_EQ(o.code, error_maturity_not_after_settlement) << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
     table_form coupon = coupon_form();
@@ -605,14 +605,14 @@ TEST(EditInput, NoDaysBetweenSettlementAndMaturityUnderThirtyThreeSixty) {
     coupon.set_text(id_final_coupon, "5/31/2005");
     coupon.set_text(id_maturity, "5/31/2005");
     o = validate(coupon, 7);
-    EXPECT_EQ(o.code, 15) << o.notes.last();
+    EXPECT_EQ(o.code, error_maturity_not_after_settlement) << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
     table_form certificate = with(with(certificate_form(), id_settlement, "1/30/2001"),
                                  id_maturity, "1/31/2001");
     certificate.check(id_basis_30_360);
     o = validate(certificate, 3);
-    EXPECT_EQ(o.code, 15) << o.notes.last();
+    EXPECT_EQ(o.code, error_maturity_not_after_settlement) << o.notes.last();
 }
 
 // The interest-at-maturity and final-period formulas count the days to maturity as those
@@ -625,7 +625,7 @@ TEST(EditInput, NoDaysLeftCountedFromIssueUnderThirtyThreeSixty) {
     certificate.set_text(id_maturity, "2/1/2001");
     certificate.check(id_basis_30_360);
     outcome o = validate(certificate, 3);
-    EXPECT_EQ(o.code, 15) << "certificate issued 1/1/2001, settled 1/31/2001, maturing 2/1/2001: "
+    EXPECT_EQ(o.code, error_maturity_not_after_settlement) << "certificate issued 1/1/2001, settled 1/31/2001, maturing 2/1/2001: "
                           << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 
@@ -636,7 +636,7 @@ TEST(EditInput, NoDaysLeftCountedFromIssueUnderThirtyThreeSixty) {
     coupon.set_text(id_final_coupon, "1/1/2006");
     coupon.set_text(id_maturity, "1/1/2006");
     o = validate(coupon, 7);
-    EXPECT_EQ(o.code, 15) << "final period 7/1/2005 to 1/1/2006 settled 12/31/2005: "
+    EXPECT_EQ(o.code, error_maturity_not_after_settlement) << "final period 7/1/2005 to 1/1/2006 settled 12/31/2005: "
                           << o.notes.last();
     EXPECT_EQ(o.form.focus(), 266);
 }
@@ -693,7 +693,7 @@ TEST(EditInput, StepDatesOnTheScheduleUnderTheChosenRules) {
     table_form f = stepped_form();
     f.list(id_step_rates) = {"6"};
     f.list(id_step_dates) = {"3/15/2003"};
-    EXPECT_EQ(validate(f, 18).code, 20);
+    EXPECT_EQ(validate(f, 18).code, error_step_date_not_coupon);
     f.check(id_coupons_4);
     EXPECT_EQ(validate(f, 18).code, 0);
 }
@@ -713,13 +713,13 @@ TEST(EditInput, LongTextsAreCutToTheirBuffers) {
     f.set_text(id_deal, std::string(500, '1'));
     o = validate(f, 7);
     EXPECT_EQ(std::strlen(o.s.deal_buffer), 10u);
-    EXPECT_EQ(o.code, 6);   // a run of digits without a slash
+    EXPECT_EQ(o.code, error_date_format);   // a run of digits without a slash
     EXPECT_EQ(o.form.focus(), 261);
 
     f.set_text(id_deal, "2/26/2001");
     f.set_text(id_target_yield, "7.5xxxxxxxxxxxxxxxxxxxx");
     o = validate(f, 7);
-    EXPECT_EQ(o.code, 21);
+    EXPECT_EQ(o.code, error_not_numeric);
     EXPECT_STREQ(o.s.target_yield_buffer, "7.5xxxxxxx");
 
     table_form steps = stepped_form();
@@ -754,7 +754,7 @@ TEST(EditInput, ADateFieldHoldsDigitsAndBlanksOnly) {
     }
     table_form f = coupon_form();
     f.set_text(id_target_yield, std::string("7\0005", 3));
-    EXPECT_EQ(validate(f, 7).code, 21);
+    EXPECT_EQ(validate(f, 7).code, error_not_numeric);
 }
 
 TEST(InputError, ShowsTheMessageAndMovesTheFocus) {

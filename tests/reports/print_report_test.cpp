@@ -127,7 +127,7 @@ TEST(NamedReports, EachNameBuildsItsReport) {
     SetPriceYieldDisplay(regular_bond(), r);
     ASSERT_TRUE(build_named_report(regular_bond(), r, "print"));
     EXPECT_EQ(r.line_count, 101);
-    EXPECT_STREQ(r.display[1], "Treasury Note/Bond");
+    EXPECT_STREQ(r.display[1], "Treasury Coupon");
 
     const int before = r.line_count;
     EXPECT_FALSE(build_named_report(regular_bond(), r, "cash-flow"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calvorin.h"
+#include "core/catalogue.h"
 
 namespace report_test {
 
@@ -47,8 +48,16 @@ inline void expect_lines(const std::vector<std::string>& actual,
     EXPECT_EQ(actual.size(), expected.size()) << "number of lines";
 }
 
+// The security of the catalogue named `name`: its name and its row, so that the row's facts
+// (municipal, Treasury) hold for the fixture.
 inline void set_name(calc_state& s, const char* name) {
     std::strncpy(s.security_name, name, sizeof s.security_name - 1);
+    for (int i = 0; i < security_count; ++i)
+        if (std::strcmp(securities[i].name, name) == 0) {
+            s.security_number = i;
+            return;
+        }
+    ADD_FAILURE() << name << " is no security of the catalogue";
 }
 
 // A 91-day Treasury bill, price from the discount rate.
@@ -112,7 +121,7 @@ inline calc_state certificate_of_deposit() {
 // A ten-year bond paying semi-annually, regular periods, price from the yield (formula 7).
 inline calc_state regular_bond() {
     calc_state s;
-    set_name(s, "Treasury Note/Bond");
+    set_name(s, "Treasury Coupon");
     s.security_type = class_periodic;
     s.formula = 7;
     s.solve_for_price = 1;
@@ -154,7 +163,7 @@ inline calc_state regular_bond() {
 // long last coupon, now priced as regular (formula 7).
 inline calc_state rebased_municipal() {
     calc_state s = regular_bond();
-    set_name(s, "Municipal Note/Bond");
+    set_name(s, "Municipal Coupon");
     s.municipal_issue = date(2, 10, 1994);
     s.first_coupon_length = -1;
     s.last_coupon_length = 1;
@@ -168,7 +177,7 @@ inline calc_state rebased_municipal() {
 // A stepped coupon note with `steps` rate steps, one a year from 3/1/1996.
 inline calc_state stepped_note(int steps) {
     calc_state s;
-    set_name(s, "Stepped Coupon Agency Note");
+    set_name(s, "Agency Stepped Coupon");
     s.security_type = class_stepped;
     s.formula = 25;
     s.solve_for_price = 1;
@@ -206,7 +215,7 @@ inline calc_state stepped_note(int steps) {
 // A zero coupon bond; quasi-coupon periods counted from settlement (formula 23).
 inline calc_state zero_coupon() {
     calc_state s;
-    set_name(s, "Zero Coupon Treasury");
+    set_name(s, "Treasury Zero Coupon");
     s.security_type = class_zero;
     s.formula = 23;
     s.solve_for_yield = 1;
@@ -232,7 +241,7 @@ inline calc_state zero_coupon() {
 // quasi-coupon periods in them; 14 and 15 are the schedule's bounds.
 inline calc_state long_first_and_last(int first, int last) {
     calc_state s = regular_bond();
-    set_name(s, "Corporate Note/Bond");
+    set_name(s, "Corporate Coupon");
     s.formula = 19;
     s.first_coupon_length = 1;
     s.last_coupon_length = 1;
