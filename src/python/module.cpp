@@ -495,11 +495,18 @@ py::object quote_field(const std::string& security) {
     return py::none();
 }
 
-// The day-count bases as the spreadsheet numbers them, with the batch's choice for each.
+// The day-count bases as the spreadsheet numbers them, each with the batch's choice that
+// validates it and the basis code set after validation (0: the choice's own). A basis the
+// form does not offer, the European 30/360, is validated as the form's 30/360, its calendar's
+// nearest.
 py::list basis_options() {
     py::list out;
-    for (const day_count_basis& b : day_count_bases)
-        out.append(py::make_tuple(b.spreadsheet, b.option));
+    for (const day_count_basis& b : day_count_bases) {
+        if (b.code <= form_basis_count)
+            out.append(py::make_tuple(b.spreadsheet, b.option, 0));
+        else
+            out.append(py::make_tuple(b.spreadsheet, find_basis(basis_30_360)->option, b.code));
+    }
     return out;
 }
 
@@ -591,7 +598,7 @@ PYBIND11_MODULE(_calvorin, m) {
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");
     m.def("day_count_bases", &basis_options,
-          "The day-count bases as (spreadsheet basis number, batch basis choice) pairs.");
+          "The day-count bases as (spreadsheet basis number, batch basis choice, engine code).");
     m.def("spreadsheet_rows", &spreadsheet_rows, py::arg("names"), py::arg("columns"),
           py::arg("shifts"), py::arg("figures"), py::arg("bases"),
           py::arg("missing") = py::tuple(),

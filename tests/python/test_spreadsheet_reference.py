@@ -23,7 +23,15 @@ FUNCTIONS = {
     "MDURATION": calvorin.mduration, "ACCRINT": calvorin.accrint,
     "TBILLPRICE": calvorin.tbillprice, "TBILLYIELD": calvorin.tbillyield,
     "TBILLEQ": calvorin.tbilleq,
+    "PRICEDISC": calvorin.pricedisc, "YIELDDISC": calvorin.yielddisc, "DISC": calvorin.disc,
+    "PRICEMAT": calvorin.pricemat, "YIELDMAT": calvorin.yieldmat,
+    "ACCRINTM": calvorin.accrintm, "RECEIVED": calvorin.received,
+    "INTRATE": calvorin.intrate, "COUPNCD": calvorin.coupncd, "COUPPCD": calvorin.couppcd,
+    "COUPNUM": calvorin.coupnum, "COUPDAYS": calvorin.coupdays,
+    "COUPDAYBS": calvorin.coupdaybs, "COUPDAYSNC": calvorin.coupdaysnc,
 }
+# The spreadsheet gives a date as its serial number: days from 30 December 1899.
+SERIAL_ZERO = datetime.date(1899, 12, 30)
 # The functions whose definition is checked against the agreed values. ACCRINT is not: on
 # these cases both programs accrue par x rate x the year fraction from issue to settlement,
 # not the documented sum over quasi-coupon periods (they agree with each other on all but 3).
@@ -72,61 +80,21 @@ def expected_value(function, args, libreoffice, gnumeric):
 
 # Cases the package does not give today, by reason. Each reason is what the engine lacks.
 FAILING = {
-    "basis 2 and 3: E is 360 / frequency and 365 / frequency, the days counted actual": {
-        20, 21, 22, 23, 30, 31, 32, 33, 70, 71, 72, 73, 80, 81, 82, 83, 130, 131, 132, 133,
-        170, 171, 172, 173, 180, 181, 182, 183, 220, 221, 222, 223, 230, 231, 232, 233, 270,
-        271, 272, 273, 280, 281, 282, 283, 320, 321, 322, 323, 370, 371, 372, 373, 380, 381,
-        382, 383, 420, 421, 422, 423, 430, 431, 432, 433, 470, 471, 472, 473, 480, 481, 482,
-        483, 520, 521, 522, 523, 530, 531, 532, 533, 570, 571, 572, 573, 580, 581, 582, 583,
-        620, 621, 622, 623, 630, 631, 632, 633, 670, 671, 672, 673, 680, 681, 682, 683, 720,
-        721, 722, 723, 730, 731, 732, 733, 770, 771, 772, 773, 780, 781, 782, 783, 820, 821,
-        822, 823, 830, 831, 832, 833, 870, 871, 872, 873, 880, 881, 882, 883, 920, 921, 922,
-        923, 930, 931, 932, 933, 970, 971, 972, 973, 980, 981, 982, 983, 1020, 1021, 1022,
-        1023, 1030, 1031, 1032, 1033, 1070, 1071, 1072, 1073, 1120, 1121, 1122, 1123, 1130,
-        1131, 1132, 1133, 1170, 1171, 1172, 1173, 1180, 1181, 1182, 1183, 1220, 1221, 1222,
-        1223, 1232, 1233, 1270, 1271, 1272, 1273, 1280, 1281, 1282, 1283, 1322, 1323, 1330,
-        1331, 1332, 1333, 1370, 1371, 1372, 1373, 1420, 1421, 1422, 1423, 1430, 1431, 1432,
-        1433, 1470, 1471, 1472, 1473, 1480, 1481, 1482, 1483, 1520, 1521, 1522, 1523, 1530,
-        1531, 1532, 1533, 1570, 1571, 1572, 1573, 1580, 1581, 1582, 1583, 1620, 1621, 1622,
-        1623, 1630, 1631, 1632, 1633,
+    "basis 0: the spreadsheets' 30/360 count at the end of February": {
+        600, 601, 602, 603, 609, 650, 651, 652, 653, 659, 700, 701, 702, 703,
+        709, 750, 751, 758, 1500, 1501, 1508,
     },
-    "basis 4 (European 30/360) is refused": {
-        40, 41, 42, 43, 90, 91, 92, 93, 140, 141, 142, 143, 190, 191, 192, 193, 240, 241, 242,
-        243, 290, 291, 292, 293, 340, 341, 342, 343, 390, 391, 392, 393, 440, 441, 442, 443,
-        490, 491, 492, 493, 540, 541, 542, 543, 590, 591, 592, 593, 640, 641, 642, 643, 690,
-        691, 692, 693, 740, 741, 742, 743, 790, 791, 792, 793, 840, 841, 842, 843, 890, 891,
-        892, 893, 940, 941, 942, 943, 990, 991, 992, 993, 1040, 1041, 1042, 1043, 1090, 1091,
-        1092, 1093, 1140, 1141, 1142, 1143, 1190, 1191, 1192, 1193, 1240, 1241, 1242, 1243,
-        1290, 1291, 1292, 1293, 1340, 1341, 1342, 1343, 1390, 1391, 1392, 1393, 1440, 1441,
-        1442, 1443, 1490, 1491, 1492, 1493, 1540, 1541, 1542, 1543, 1590, 1591, 1592, 1593,
-        1640, 1641, 1642, 1643,
+    "money-market functions: the spreadsheets' year on basis 1 and their 30/360 count of the days to maturity": {
+        1749, 1751, 1752, 1753, 1754, 1761, 1762, 1763, 1769, 1777, 1785, 1797, 1798, 1799,
+        1800, 1801, 1802, 1803, 1829, 1831, 1832, 1833, 1834, 1841, 1849, 1857, 1865, 1866,
+        1869, 1872, 1873, 1874, 1882, 1883, 1901, 1904, 1905, 1906, 1909, 1910, 1911, 1912,
+        1913, 1914, 1915, 1941, 1943, 1944, 1945, 1946, 1954, 1957, 1959, 1960, 1961, 1962,
+        1963, 1986,
     },
-    "basis 0: the days to the next coupon counted on 30/360 at month ends, not E - A": {
-        300, 301, 302, 303, 350, 351, 352, 353, 400, 401, 402, 403, 450, 451, 452, 453, 500,
-        501, 502, 503, 550, 551, 552, 553, 650, 651, 652, 653, 700, 701, 702, 703, 750, 751,
-        752, 753, 800, 801, 802, 803, 850, 851, 852, 853, 900, 901, 902, 903, 950, 951, 952,
-        953, 1000, 1001, 1002, 1003, 1202, 1203, 1252, 1253, 1302, 1303, 1500, 1501, 1502,
-        1503, 1550, 1551, 1552, 1553,
-    },
-    "DURATION in the final coupon period: the cash flow's time DSC / E": {
-        1212, 1213, 1262, 1263, 1312, 1313, 1512, 1513,
-    },
-    "TBILLEQ beyond 182 days: 365 x DR / (360 - DR x DSM), no quadratic": {
-        1679, 1682, 1685, 1688, 1691, 1694, 1697, 1700, 1703, 1706, 1709, 1712, 1715, 1718,
-        1721, 1724, 1727, 1730, 1733, 1736, 1739, 1742, 1745, 1748,
-    },
-    "ACCRINT: the spreadsheets' accrual from issue by the basis' year": {
-        1991, 1992, 1993, 1995, 1996, 1997, 1998, 2000, 2001, 2002, 2003, 2004, 2006, 2007,
-        2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2017, 2018, 2021, 2022, 2023, 2026,
-        2027, 2028, 2031, 2032, 2033, 2034, 2036, 2038, 2039, 2040, 2041, 2042, 2043, 2044,
-        2045, 2046, 2047, 2048, 2051, 2052, 2053, 2056, 2057, 2058, 2060, 2061, 2062, 2063,
-        2066, 2068, 2070, 2071, 2072, 2073, 2075, 2076, 2077, 2078,
-    },
-    "a frequency other than 1, 2 or 4 calculates instead of being refused": {
-        2201, 2202, 2206, 2208, 2214,
-    },
-    "a bill of more than a year calculates instead of being refused": {
-        2211,
+    "ACCRINT, ACCRINTM: the spreadsheets' year on basis 1 (of the accrual's own years) and 30/360 from a month end": {
+        1836, 1844, 1868, 1876, 1884, 1908, 1916, 1948, 1956, 1964, 1988, 1990, 1995, 2000,
+        2004, 2008, 2009, 2013, 2014, 2018, 2020, 2025, 2030, 2034, 2038, 2039, 2043, 2044,
+        2048, 2050, 2055, 2060,
     },
 }
 
@@ -135,9 +103,12 @@ def package_value(function, args):
     """The package"s figure, or None where it refuses with InputError; another exception
     propagates."""
     try:
-        return FUNCTIONS[function](*args)
+        value = FUNCTIONS[function](*args)
     except calvorin.InputError:
         return None
+    if isinstance(value, datetime.date):
+        return (value - SERIAL_ZERO).days
+    return value
 
 
 def reason(case):
