@@ -41,6 +41,9 @@ enum security_class : int {
 enum price_convention : int {
     convention_street = 0,
     convention_treasury_auction = 1,
+    // The spreadsheet's bond functions: E from the basis' year, A and DSC each counted by the
+    // basis, a bill's bond-equivalent yield on 365 days. Chosen by the Python package alone.
+    convention_spreadsheet = 2,
 };
 
 // The calculation state: everything known about the one security being calculated.
@@ -110,7 +113,9 @@ struct calc_state {
     int DSCi[period_slots] = {};    // days from settlement to the end of each quasi period
     int DSM = 0;                    // days from settlement to maturity
     int DSR = 0;                    // days from settlement to redemption in the final period
-    int E = 0;                      // days in the (quasi-)coupon period that contains settlement
+    // Days in the (quasi-)coupon period that contains settlement: a whole number but on the
+    // spreadsheet's convention, which takes 365 / M on actual/365.
+    double E = 0.0;
     int LQL = 0;                    // normal length of that last quasi period
     int N = 0;                      // regular coupons still to be paid
     int Ni[period_slots] = {};      // coupons paid at each rate of a stepped coupon

@@ -86,7 +86,9 @@ void add_variables(json& j, const calc_state& s, const used_slots& used) {
     j["DSCi"] = slots(s.DSCi, formula_reads(s, reads_DSCi) ? s.NCL : 0);
     j["DSM"] = s.DSM;
     j["DSR"] = s.DSR;
-    j["E"] = s.E;
+    // A whole number of days as an integer, as the other day counts.
+    if (s.E == static_cast<int>(s.E)) j["E"] = static_cast<int>(s.E);
+    else j["E"] = s.E;
     j["LQL"] = s.LQL;
     j["M"] = s.M;
     j["N"] = s.N;

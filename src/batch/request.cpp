@@ -40,7 +40,7 @@ public:
 
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
-                           request_workspace* space);
+                           request_workspace* space, const engine_choices* choices = nullptr);
 
 // The text of a choice of the request, or null.
 const std::string* find_choice(const calc_request& request, const char* name) {
@@ -439,6 +439,13 @@ calc_outcome run_request(const calc_request& request, calc_state& s) {
     return outcome;
 }
 
+calc_outcome run_request(const calc_request& request, calc_state& s, engine_choices choices) {
+    std::string warning;
+    calc_outcome outcome = run_validated(request, s, warning, nullptr, &choices);
+    outcome.warning = std::move(warning);
+    return outcome;
+}
+
 calc_outcome run_request(const row_request& request, calc_state& s, request_workspace& space) {
     std::string warning;
     calc_outcome outcome = run_validated(request, s, warning, &space);
@@ -450,9 +457,11 @@ namespace {
 
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
-                           request_workspace* space) {
+                           request_workspace* space, const engine_choices* choices) {
     int convention = convention_street;
-    if (const auto* choice = find_choice(request, "convention")) {
+    if (choices != nullptr) {
+        convention = choices->convention;
+    } else if (const auto* choice = find_choice(request, "convention")) {
         convention = find_convention(*choice);
         if (convention < 0)
             return usage("--convention: invalid value '" + shown(*choice) + "'");
@@ -464,6 +473,7 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
     outcome.settlement = found;
     // The convention is not an input of the form: it is set on the validated state.
     s.convention = convention;
+    if (choices != nullptr && choices->basis != 0) s.day_count_basis = choices->basis;
     try {
         if (convention == convention_treasury_auction) {
             const std::string refusal = treasury_auction_refusal(s);

@@ -117,3 +117,12 @@ calc_outcome validate_request(const calc_request& request, calc_state& s);
 calc_outcome run_request(const calc_request& request, calc_state& s);
 // The same for a batch row, with the worker's forms.
 calc_outcome run_request(const row_request& request, calc_state& s, request_workspace& space);
+
+// Choices the options do not offer, set on the validated state: a price convention (the
+// spreadsheet's) and a basis code (the European 30/360; 0 keeps the form's basis).
+struct engine_choices {
+    int convention = convention_street;
+    int basis = 0;
+};
+// `run_request` with those choices in place of the request's convention.
+calc_outcome run_request(const calc_request& request, calc_state& s, engine_choices choices);

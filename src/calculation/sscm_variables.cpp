@@ -130,6 +130,12 @@ void variable_E(calc_state& s) {
     } else {
         s.E = is_municipal(s) ? municipal_period(s) : cd(s, s.issue, s.next_coupon);
     }
+    // The spreadsheet's period: the basis' year over M, where the basis has a year of fixed
+    // length.
+    const day_count_basis* b = find_basis(s.day_count_basis);
+    if (pricing_days(s) == period_days::year_fraction && b != nullptr && b->year_days != 0 &&
+        s.M > 0)
+        s.E = static_cast<double>(b->year_days) / s.M;
 }
 
 void variable_DFC(calc_state& s) {
@@ -163,7 +169,10 @@ void variable_DLQ(calc_state& s) {
 void variable_DSC(calc_state& s) {
     if (!reads(s, reads_DSC)) return;
     switch (first_period(s)) {
-    case period_shape::regular: s.DSC = s.E - s.A; break;
+    case period_shape::regular:
+        s.DSC = pricing_days(s) == period_days::year_fraction ? cd(s, s.settle, s.next_coupon)
+                                                               : static_cast<int>(s.E) - s.A;
+        break;
     case period_shape::odd_long: {
         const int k = last_not_after_settlement(s);
         s.DSC = s.DFCi[k] - s.Ai[k];
@@ -185,7 +194,9 @@ void variable_DSM(calc_state& s) {
 
 void variable_DSR(calc_state& s) {
     if (!reads(s, reads_DSR)) return;
-    s.DSR = first_period(s) == period_shape::regular ? s.E - s.A : cd(s, s.settle, s.maturity);
+    s.DSR = first_period(s) == period_shape::regular && pricing_days(s) == period_days::counted
+                ? static_cast<int>(s.E) - s.A
+                : cd(s, s.settle, s.maturity);
 }
 
 void variable_N(calc_state& s) {

@@ -48,11 +48,16 @@ int leap_year(int year) {
 int count_days(const calc_state& s, date_st date1, date_st date2) {
     // Any code but 30/360's counts actual days, a basis not chosen as well.
     const day_count_basis* basis = find_basis(s.day_count_basis);
-    if (basis == nullptr || !basis->thirty_360) return date2.julian - date1.julian;
+    if (basis == nullptr || basis->thirty_360 == actual_days) return date2.julian - date1.julian;
 
-    // 30/360: the order of these adjustments matters; each sees the ones before it.
     int day1 = date1.day, month1 = date1.month, year1 = date1.year;
     int day2 = date2.day, month2 = date2.month, year2 = date2.year;
+    if (basis->thirty_360 == european_30_360) {
+        if (day1 == 31) day1 = 30;
+        if (day2 == 31) day2 = 30;
+        return 360 * (year2 - year1) + 30 * (month2 - month1) + (day2 - day1);
+    }
+    // The US 30/360: the order of these adjustments matters; each sees the ones before it.
     const int last_feb1 = leap_year(year1) ? 29 : 28;
     const int last_feb2 = leap_year(year2) ? 29 : 28;
     if (s.eom_rule == 1 && month2 == 2 && day2 == last_feb2 && month1 == 2 && day1 == last_feb1)

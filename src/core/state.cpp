@@ -33,7 +33,8 @@ void initialize_global_variables(calc_state& s) {
 
     s.A = s.B = s.DFC = s.DIM = s.DLC = s.DLQ = 0;
     s.DR = 0.0;
-    s.DSC = s.DSM = s.DSR = s.E = s.LQL = s.M = s.N = 0;
+    s.DSC = s.DSM = s.DSR = s.LQL = s.M = s.N = 0;
+    s.E = 0.0;
     s.NCF = s.NCL = s.NLL = s.Nq = s.Nqf = s.Nql = 0;
     s.R = s.RV = s.Y = 0.0;
 

@@ -42,7 +42,10 @@ void equivalent_yields(calc_state& s) {
         const double money_market = s.B - s.DSM * s.DR;
         s.Y360 = s.B == 360 ? s.Y : 360.0 * s.DR / money_market;
         s.Y_actual_year = s.B == ndays ? s.Y : ndays * s.DR / money_market;
-        if (within_half_year(s, ndays))
+        const pricing* p = current_pricing(s);
+        if (p != nullptr && p->equivalent == bill_equivalent::simple_365)
+            s.BEY = 365.0 * s.DR / money_market;
+        else if (within_half_year(s, ndays))
             s.BEY = s.Y_actual_year;
         else
             s.BEY = bond_equivalent_yield(s, ndays, s.P / 100.0);

@@ -59,9 +59,27 @@ enum formula_reads : std::uint32_t {
 enum class yield_family { discount, money_market, compounding };
 
 // How durations and convexity are found: not at all (money-market securities), from prices
-// a little above and below the yield, in closed form (a regular bond), or from the
-// derivatives of the Treasury auction price.
-enum class duration_method { none, approximated, closed_form, auction };
+// a little above and below the yield, in closed form (a regular bond), from the derivatives
+// of the Treasury auction price, or as the time of a single payment DSR / E periods away.
+enum class duration_method { none, approximated, closed_form, auction, single_payment };
+
+// How the days of the coupon period are counted.
+enum class period_days {
+    // E the basis' count of the period; DSC, and DSR in the final period, E - A.
+    counted,
+    // The spreadsheet's: E the basis' year over M (the period's actual days where the year
+    // is actual); A, DSC and DSR each counted by the basis, so that A + DSC need not be E.
+    year_fraction,
+};
+
+// How a discount security's bond-equivalent yield is found.
+enum class bill_equivalent {
+    // The money-market yield on the actual year within half a year, beyond it the yield
+    // that compounds once at half a year.
+    actual_year,
+    // 365 DR / (360 - DR DSM) on every term (the spreadsheet's).
+    simple_365,
+};
 
 // The volatility figures a formula's security shows, as a mask.
 enum formula_figure : std::uint32_t {
@@ -84,6 +102,8 @@ struct pricing {
     duration_method durations;
     // The discount factor at `Y` of a periodic payment `periods` coupon periods away.
     double (*discount_factor)(const calc_state& s, double periods);
+    period_days days = period_days::counted;
+    bill_equivalent equivalent = bill_equivalent::actual_year;
 };
 
 struct formula_row;
@@ -109,6 +129,7 @@ struct formula_row {
     flow_builder flows;
     pricing street;                  // the published method's convention
     const pricing* treasury_auction; // the Treasury auction's, null where it does not apply
+    const pricing* spreadsheet;      // the spreadsheet functions', null where they have none
 };
 
 // Every row, in formula number order.
@@ -117,8 +138,9 @@ std::span<const formula_row> formula_table_rows();
 const formula_row* find_formula(int number);
 // The row of the current formula; null without one.
 const formula_row* current_formula(const calc_state& s);
-// The pricing of the current formula under the chosen convention: the Treasury auction's
-// where it is chosen and covers the formula, else the street's. Null without a formula.
+// The pricing of the current formula under the chosen convention: the Treasury auction's or
+// the spreadsheet's where it is chosen and covers the formula, else the street's. Null
+// without a formula.
 const pricing* current_pricing(const calc_state& s);
 
 // Whether the current formula reads a quantity (false when there is no formula).
@@ -127,6 +149,8 @@ bool formula_reads(const calc_state& s, std::uint32_t quantity);
 bool formula_shows(const calc_state& s, formula_figure figure);
 // The equivalent yields of the current formula (compounding when there is no formula).
 yield_family formula_yields(const calc_state& s);
+// How the current pricing counts the coupon period's days (counted without a formula).
+period_days pricing_days(const calc_state& s);
 
 // The shapes of the current formula's first and last periods (none without a formula).
 period_shape first_period(const calc_state& s);

@@ -40,6 +40,19 @@ constexpr pricing solved(root_function root, solve_function solve, duration_meth
 constexpr pricing treasury_auction_pricing = {
     nullptr, treasury_auction_price, 0, nullptr, nullptr, D::auction, treasury_auction_factor};
 
+// The spreadsheet's bond functions: the formulas of the street, on the spreadsheet's days
+// (and a bill's bond-equivalent yield on 365 days); in the final period the duration is the
+// time of its one payment.
+constexpr pricing spreadsheet_bill = {
+    formula_2, nullptr, 1, formula_1, nullptr, D::none, compounded_factor,
+    period_days::counted, bill_equivalent::simple_365};
+constexpr pricing spreadsheet_final_period = {
+    formula_6, nullptr, 5, formula_5, nullptr, D::single_payment, compounded_factor,
+    period_days::year_fraction, bill_equivalent::actual_year};
+constexpr pricing spreadsheet_regular = {
+    nullptr, formula_7, 0, nullptr, periodic_yield<P::regular, P::regular>, D::closed_form,
+    compounded_factor, period_days::year_fraction, bill_equivalent::actual_year};
+
 // The figures of every coupon, zero and stepped security but the regular bond.
 constexpr std::uint32_t durations_only = figure_duration;
 
@@ -50,14 +63,16 @@ constexpr formula_row formula_rows[] = {
      .reads = reads_B | reads_DSM | reads_DR | reads_RV, .description = {},
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::discount,
      .figures = 0, .flows = discount_flows,
-     .street = closed_form(formula_2, 1, formula_1, D::none), .treasury_auction = nullptr},
+     .street = closed_form(formula_2, 1, formula_1, D::none), .treasury_auction = nullptr,
+     .spreadsheet = &spreadsheet_bill},
     {.number = 4,
      .situation = "interest at maturity: simple interest on the price and accrued interest",
      .first = P::none, .last = P::none, .kind = K::money_market,
      .reads = reads_A | reads_B | reads_DIM | reads_DSM | reads_R | reads_Y, .description = {},
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::money_market,
      .figures = 0, .flows = maturity_flows,
-     .street = closed_form(formula_4, 3, formula_3, D::none), .treasury_auction = nullptr},
+     .street = closed_form(formula_4, 3, formula_3, D::none), .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 6, .situation = "final coupon period: simple interest",
      .first = P::regular, .last = P::regular, .kind = K::final_period,
      .reads = coupon_inputs | reads_A | reads_E | reads_DSR,
@@ -69,7 +84,7 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false,
      .yields = Y::compounding, .figures = durations_only, .flows = final_period_flows,
      .street = closed_form(formula_6, 5, formula_5, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr, .spreadsheet = &spreadsheet_final_period},
     {.number = 7, .situation = "regular first and last coupon periods",
      .first = P::regular, .last = P::regular, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DSC | reads_N, .description = {},
@@ -80,7 +95,7 @@ constexpr formula_row formula_rows[] = {
      .yields = Y::compounding, .figures = figure_duration | figure_convexity,
      .flows = periodic_flows,
      .street = solved(formula_7, periodic_yield<P::regular, P::regular>, D::closed_form),
-     .treasury_auction = &treasury_auction_pricing},
+     .treasury_auction = &treasury_auction_pricing, .spreadsheet = &spreadsheet_regular},
     {.number = 8, .situation = "odd short first coupon, regular last period",
      .first = P::odd_short, .last = P::regular, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
@@ -88,7 +103,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
      .flows = periodic_flows,
      .street = solved(formula_8, periodic_yield<P::odd_short, P::regular>, D::approximated),
-     .treasury_auction = &treasury_auction_pricing},
+     .treasury_auction = &treasury_auction_pricing,
+     .spreadsheet = nullptr},
     {.number = 9, .situation = "odd long first coupon, regular last period",
      .first = P::odd_long, .last = P::regular, .kind = K::periodic,
      .reads = coupon_inputs | long_first | reads_E | reads_DSC | reads_N,
@@ -96,7 +112,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
      .flows = periodic_flows,
      .street = solved(formula_9, periodic_yield<P::odd_long, P::regular>, D::approximated),
-     .treasury_auction = &treasury_auction_pricing},
+     .treasury_auction = &treasury_auction_pricing,
+     .spreadsheet = nullptr},
     {.number = 11, .situation = "final coupon period, odd short last coupon: simple interest",
      .first = P::none, .last = P::odd_short, .kind = K::final_period,
      .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSR,
@@ -105,7 +122,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = short_last_final_flows,
      .street = closed_form(formula_11_at_yield, 10, formula_10, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 13, .situation = "final coupon period, odd long last coupon: simple interest",
      .first = P::none, .last = P::odd_long, .kind = K::final_period,
      .reads = coupon_inputs | reads_NCL | reads_Ai | reads_DLCi | reads_DSCi,
@@ -114,7 +132,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = long_last_final_flows,
      .street = closed_form(formula_13, 12, formula_12, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 14, .situation = "regular first period, odd short last coupon",
      .first = P::regular, .last = P::odd_short, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
@@ -122,7 +141,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
      .flows = periodic_flows,
      .street = solved(formula_14, periodic_yield<P::regular, P::odd_short>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 15, .situation = "regular first period, odd long last coupon",
      .first = P::regular, .last = P::odd_long, .kind = K::periodic,
      .reads = coupon_inputs | long_last | reads_A | reads_E | reads_DSC | reads_N,
@@ -130,7 +150,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
      .flows = periodic_flows,
      .street = solved(formula_15, periodic_yield<P::regular, P::odd_long>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 16, .situation = "odd short first and odd short last coupons",
      .first = P::odd_short, .last = P::odd_short, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DFC | reads_DLC | reads_DSC | reads_N |
@@ -139,7 +160,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_shows_shape = false, .yields = Y::compounding, .figures = durations_only,
      .flows = periodic_flows,
      .street = solved(formula_16, periodic_yield<P::odd_short, P::odd_short>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 17, .situation = "odd long first and odd short last coupons",
      .first = P::odd_long, .last = P::odd_short, .kind = K::periodic,
      .reads = coupon_inputs | long_first | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
@@ -147,7 +169,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = periodic_flows,
      .street = solved(formula_17, periodic_yield<P::odd_long, P::odd_short>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 18, .situation = "odd short first and odd long last coupons",
      .first = P::odd_short, .last = P::odd_long, .kind = K::periodic,
      .reads = coupon_inputs | long_last | reads_A | reads_E | reads_DFC | reads_DSC | reads_N,
@@ -155,7 +178,8 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = periodic_flows,
      .street = solved(formula_18, periodic_yield<P::odd_short, P::odd_long>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 19, .situation = "odd long first and odd long last coupons",
      .first = P::odd_long, .last = P::odd_long, .kind = K::periodic,
      .reads = coupon_inputs | long_first | long_last | reads_E | reads_DSC | reads_N,
@@ -163,27 +187,31 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = periodic_flows,
      .street = solved(formula_19, periodic_yield<P::odd_long, P::odd_long>, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 21, .situation = "zero coupon, one period or less to maturity: simple interest",
      .first = P::none, .last = P::regular, .kind = K::final_period,
      .reads = reads_M | reads_RV | reads_Y | reads_E | reads_DSR, .description = {},
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = zero_final_flows,
      .street = closed_form(formula_21, 20, formula_20, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 23, .situation = "zero coupon, more than one period to maturity",
      .first = P::none, .last = P::regular, .kind = K::periodic,
      .reads = reads_M | reads_RV | reads_Y | reads_E | reads_DSC | reads_Nq, .description = {},
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::compounding,
      .figures = durations_only, .flows = zero_periodic_flows,
      .street = closed_form(formula_23, 22, formula_22, D::approximated),
-     .treasury_auction = nullptr},
+     .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
     {.number = 25, .situation = "stepped coupon: each rate over its own coupon periods",
      .first = P::regular, .last = P::regular, .kind = K::periodic,
      .reads = reads_M | reads_Ri | reads_RV | reads_Y | reads_A | reads_E | reads_DSC | reads_Ni,
      .description = {}, .rebased_description = {}, .rebased_shows_shape = false,
      .yields = Y::compounding, .figures = durations_only, .flows = stepped_flows,
-     .street = solved(formula_25, stepped_yield, D::approximated), .treasury_auction = nullptr},
+     .street = solved(formula_25, stepped_yield, D::approximated), .treasury_auction = nullptr,
+     .spreadsheet = nullptr},
 };
 
 }  // namespace
@@ -218,7 +246,14 @@ const pricing* current_pricing(const calc_state& s) {
     if (row == nullptr) return nullptr;
     if (s.convention == convention_treasury_auction && row->treasury_auction != nullptr)
         return row->treasury_auction;
+    if (s.convention == convention_spreadsheet && row->spreadsheet != nullptr)
+        return row->spreadsheet;
     return &row->street;
+}
+
+period_days pricing_days(const calc_state& s) {
+    const pricing* p = current_pricing(s);
+    return p != nullptr ? p->days : period_days::counted;
 }
 
 bool formula_reads(const calc_state& s, std::uint32_t quantity) {

@@ -108,7 +108,11 @@ void moment_sums(const calc_state& s, double i, double f, const growth_powers& g
 // first two. They are the derivatives of formula 7's full price.
 void closed_form_measures(calc_state& s, double i) {
     const int N = s.N;
-    const double f = static_cast<double>(s.A) / s.E;
+    // The part of the current period gone; on the spreadsheet's days, where A + DSC need not
+    // be E, what the days to the next coupon leave of it.
+    const double f = pricing_days(s) == period_days::year_fraction
+                         ? 1.0 - static_cast<double>(s.DSC) / s.E
+                         : static_cast<double>(s.A) / s.E;
     const double c = s.R / s.M;
     const double r = s.RV / 100.0;
     // The three powers from one logarithm of the growth factor.
@@ -170,6 +174,11 @@ void duration(calc_state& s) {
     case duration_method::closed_form: closed_form_measures(s, s.Y / s.M); break;
     // From the derivatives of the auction formula's price.
     case duration_method::auction: treasury_auction_measures(s); break;
+    // One payment DSR / E periods away: its time is the duration.
+    case duration_method::single_payment:
+        s.macaulay_duration = static_cast<double>(s.DSR) / s.E / s.M;
+        s.modified_duration = s.macaulay_duration / (1.0 + s.Y / s.M);
+        break;
     }
 }
 

@@ -20,7 +20,7 @@ constexpr choice_button basis_button(int k) {
     const day_count_basis& b = day_count_bases[k];
     return {id_basis_30_360 + k, b.title, b.option, b.code, b.aliases};
 }
-static_assert(basis_count == 4 && id_basis_act_365 == id_basis_30_360 + basis_count - 1);
+static_assert(form_basis_count == 4 && id_basis_act_365 == id_basis_30_360 + form_basis_count - 1);
 constexpr choice_button basis_buttons[] = {
     basis_button(0), basis_button(1), basis_button(2), basis_button(3),
 };

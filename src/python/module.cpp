@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -24,6 +25,7 @@
 #include "core/catalogue.h"
 #include "core/coupon_dates.h"
 #include "core/day_count_bases.h"
+#include "formulas/formula_table.h"
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/validation.h"
@@ -316,6 +318,135 @@ py::tuple calculate(const std::vector<std::string>& names, const py::list& value
     }
 }
 
+// The figures the spreadsheet functions read from a calculated state, by name.
+struct sheet_figure {
+    const char* name;
+    double (*read)(const calc_state& s);
+};
+constexpr sheet_figure sheet_figures[] = {
+    {"dollar_price", [](const calc_state& s) { return s.dollar_price; }},
+    {"Y", [](const calc_state& s) { return s.Y; }},
+    {"DR", [](const calc_state& s) { return s.DR; }},
+    {"BEY", [](const calc_state& s) { return s.BEY; }},
+    {"accrued_interest", [](const calc_state& s) { return s.accrued_interest; }},
+    {"macaulay_duration", [](const calc_state& s) { return s.macaulay_duration; }},
+    {"modified_duration", [](const calc_state& s) { return s.modified_duration; }},
+    {"E", [](const calc_state& s) { return s.E; }},
+    {"A", [](const calc_state& s) { return static_cast<double>(s.A); }},
+    // The days to the next coupon: DSR in the final period, where it is the coupon's date.
+    {"DSC", [](const calc_state& s) {
+         return static_cast<double>(formula_reads(s, reads_DSC) ? s.DSC : s.DSR);
+     }},
+    // The coupons still to be paid: the one at maturity in the final period.
+    {"coupons", [](const calc_state& s) {
+         return static_cast<double>(formula_reads(s, reads_N) ? s.N : 1);
+     }},
+};
+
+// Whether a Python value is a missing argument: None, NaN or one of `missing`.
+bool is_missing(PyObject* o, const missing_values& missing) {
+    if (o == Py_None || std::find(missing.begin(), missing.end(), o) != missing.end()) return true;
+    return PyFloat_Check(o) && std::isnan(PyFloat_AS_DOUBLE(o));
+}
+
+// Rows through the request path on the spreadsheet's convention, one after another, each on
+// the basis code of `bases` (0: the basis its `basis` column names): the `figures` of each
+// as float arrays (NaN where the row did not calculate), and each row's refusal, None or
+// (kind, message, code, field). A missing or boolean argument is that row's refusal.
+py::tuple spreadsheet_rows(const std::vector<std::string>& names, const py::list& columns,
+                           const std::vector<int>& shifts, const std::vector<std::string>& figures,
+                           const std::vector<int>& bases, const py::tuple& missing) {
+    if (names.empty() || names.size() != columns.size())
+        throw py::value_error("one name for each column, and at least one column");
+    const missing_values objects = read_missing(missing);
+    std::vector<const sheet_figure*> wanted;
+    for (const std::string& name : figures) {
+        const sheet_figure* found = nullptr;
+        for (const sheet_figure& f : sheet_figures)
+            if (name == f.name) found = &f;
+        if (found == nullptr) throw py::value_error("no figure " + name);
+        wanted.push_back(found);
+    }
+    std::vector<py::list> items;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        items.push_back(py::reinterpret_steal<py::list>(PySequence_List(columns[c].ptr())));
+        if (!items.back()) throw py::error_already_set();
+        if (items.back().size() != bases.size())
+            throw py::value_error("every column must have the same length");
+    }
+    const std::size_t rows = bases.size();
+    std::vector<std::vector<std::string>> cells(rows, std::vector<std::string>(names.size()));
+    std::vector<std::string> refused(rows);   // the column of a missing or boolean argument
+    std::vector<bool> boolean(rows, false);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            PyObject* o = PyList_GET_ITEM(items[c].ptr(), r);
+            if (refused[r].empty() && (is_missing(o, objects) || PyBool_Check(o))) {
+                refused[r] = names[c];
+                boolean[r] = PyBool_Check(o);
+            }
+            cells[r][c] = cell_text(o, c < shifts.size() ? shifts[c] : 0, objects);
+        }
+    }
+    std::vector<std::vector<double>> values(wanted.size(), std::vector<double>(rows, NAN));
+    struct refusal {
+        outcome_kind kind = outcome_kind::ok;
+        std::string message;
+        int code = 0, field = 0;
+    };
+    std::vector<refusal> refusals(rows);
+    {
+        py::gil_scoped_release unlocked;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (!refused[r].empty()) continue;
+            calc_request request;
+            std::string message;
+            if (!batch_row_request(names, cells[r], request, message)) {
+                refusals[r] = {outcome_kind::usage, message};
+                continue;
+            }
+            calc_state s;
+            calc_outcome outcome;
+            try {
+                outcome = run_request(request, s, {convention_spreadsheet, bases[r]});
+            } catch (const std::exception& e) {
+                outcome.kind = outcome_kind::fatal;
+                outcome.message = e.what();
+            }
+            if (outcome.kind != outcome_kind::ok) {
+                refusals[r] = {outcome.kind, outcome.message, outcome.code, outcome.field};
+                continue;
+            }
+            for (std::size_t k = 0; k < wanted.size(); ++k) values[k][r] = wanted[k]->read(s);
+        }
+    }
+    py::dict out;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        py::array_t<double> numbers(static_cast<py::ssize_t>(rows));
+        std::copy(values[k].begin(), values[k].end(), numbers.mutable_data());
+        out[py::str(wanted[k]->name)] = numbers;
+    }
+    py::list errors;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const refusal& f = refusals[r];
+        if (!refused[r].empty()) {
+            errors.append(py::make_tuple("input", boolean[r] ? "a boolean is not a number"
+                                                             : "a missing argument",
+                                         py::none(), refused[r]));
+        } else if (f.kind == outcome_kind::ok) {
+            errors.append(py::none());
+        } else if (f.kind == outcome_kind::input) {
+            std::string field = field_column_name(f.field);
+            if (field.empty()) field = std::to_string(f.field);
+            errors.append(py::make_tuple("input", f.message, f.code, field));
+        } else {
+            errors.append(py::make_tuple(f.kind == outcome_kind::usage ? "usage" : "fatal",
+                                         f.message, py::none(), py::none()));
+        }
+    }
+    return py::make_tuple(out, errors);
+}
+
 // Previous and next coupon dates (M/D/YYYY) for each settlement and maturity text, and for
 // each None or the (field, code, message) of the date entry's refusal of one of the two.
 // Both dates are empty where a date is refused or the coupons per year are not a choice.
@@ -362,11 +493,18 @@ py::object quote_field(const std::string& security) {
     return py::none();
 }
 
-// The day-count bases as the spreadsheet numbers them, with the batch's choice for each.
+// The day-count bases as the spreadsheet numbers them, each with the batch's choice that
+// validates it and the basis code set after validation (0: the choice's own). A basis the
+// form does not offer, the European 30/360, is validated as the form's 30/360, its calendar's
+// nearest.
 py::list basis_options() {
     py::list out;
-    for (const day_count_basis& b : day_count_bases)
-        out.append(py::make_tuple(b.spreadsheet, b.option));
+    for (const day_count_basis& b : day_count_bases) {
+        if (b.code <= form_basis_count)
+            out.append(py::make_tuple(b.spreadsheet, b.option, 0));
+        else
+            out.append(py::make_tuple(b.spreadsheet, find_basis(basis_30_360)->option, b.code));
+    }
     return out;
 }
 
@@ -458,7 +596,11 @@ PYBIND11_MODULE(_calvorin, m) {
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");
     m.def("day_count_bases", &basis_options,
-          "The day-count bases as (spreadsheet basis number, batch basis choice) pairs.");
+          "The day-count bases as (spreadsheet basis number, batch basis choice, engine code).");
+    m.def("spreadsheet_rows", &spreadsheet_rows, py::arg("names"), py::arg("columns"),
+          py::arg("shifts"), py::arg("figures"), py::arg("bases"),
+          py::arg("missing") = py::tuple(),
+          "Rows through the engine on the spreadsheet's convention; the figures of each.");
     m.def("quote_field", &quote_field, py::arg("security"),
           "The batch column that quotes a security: discount_rate or yield.");
 }

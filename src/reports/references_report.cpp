@@ -119,6 +119,7 @@ void append_duration_sources(duration_method method, report_buffer& r) {
     case duration_method::none: break;
     case duration_method::approximated: append_approximated_duration_sources(r); break;
     case duration_method::closed_form: append_closed_form_duration_sources(r); break;
+    case duration_method::single_payment: break;   // the spreadsheet functions', not reported
     case duration_method::auction:   // the command line's Treasury auction convention
         append_all(r, {
             " ",

@@ -61,7 +61,7 @@ void append_variables(const calc_state& s, report_buffer& r) {
     if (reads(reads_DSCi)) append_slots(r, "  DSC%d: %d", s.DSCi, s.NCL);
     if (reads(reads_DSM)) append_line(r, "  DSM: %d", s.DSM);
     if (reads(reads_DSR)) append_line(r, "  DSR: %d", s.DSR);
-    if (reads(reads_E)) append_line(r, "  E: %d", s.E);
+    if (reads(reads_E)) append_line(r, "  E: %g", s.E);
     if (reads(reads_LQL)) append_line(r, "  LQL: %d", s.LQL);
     if (reads(reads_M)) append_line(r, "  M: %d", s.M);
     if (reads(reads_N)) append_line(r, "  N: %d", s.N);

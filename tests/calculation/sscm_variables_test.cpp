@@ -50,7 +50,7 @@ std::map<std::string, std::vector<int>> variables_of(const calc_state& s) {
     return {
         {"A", {s.A}}, {"A_municipal", {s.A_municipal}}, {"B", {s.B}}, {"DFC", {s.DFC}},
         {"DIM", {s.DIM}}, {"DLC", {s.DLC}}, {"DLQ", {s.DLQ}}, {"DSC", {s.DSC}},
-        {"DSM", {s.DSM}}, {"DSR", {s.DSR}}, {"E", {s.E}}, {"LQL", {s.LQL}}, {"N", {s.N}},
+        {"DSM", {s.DSM}}, {"DSR", {s.DSR}}, {"E", {static_cast<int>(s.E)}}, {"LQL", {s.LQL}}, {"N", {s.N}},
         {"NCF", {s.NCF}}, {"NCL", {s.NCL}}, {"NLL", {s.NLL}}, {"Nq", {s.Nq}},
         {"Nqf", {s.Nqf}}, {"Nql", {s.Nql}},
         {"Ai", slots(s.Ai)}, {"DFCi", slots(s.DFCi)}, {"DLCi", slots(s.DLCi)},

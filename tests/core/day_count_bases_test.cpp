@@ -10,21 +10,23 @@
 namespace {
 
 TEST(DayCountBases, RowsFollowTheirCodes) {
-    for (int k = 0; k < basis_count; ++k) {
+    for (int k = 0; k < form_basis_count; ++k) {
         EXPECT_EQ(day_count_bases[k].code, k + 1);
         EXPECT_EQ(find_basis(k + 1), &day_count_bases[k]);
     }
-    for (const int code : {int{basis_unchosen}, int{basis_not_preset}, -1, 6})
+    EXPECT_EQ(find_basis(basis_30e_360), &day_count_bases[form_basis_count]);
+    for (const int code : {int{basis_unchosen}, int{basis_not_preset}, -1, 7})
         EXPECT_EQ(find_basis(code), nullptr) << code;
 }
 
 // The spreadsheet numbers its bases 0 US 30/360, 1 actual/actual, 2 actual/360,
-// 3 actual/365 (its 4, the European 30/360, has no row here).
+// 3 actual/365, 4 the European 30/360.
 TEST(DayCountBases, SpreadsheetNumbers) {
-    const char* const by_number[] = {"30/360", "actual/actual", "actual/360", "actual/365"};
+    const char* const by_number[] = {"30/360", "actual/actual", "actual/360", "actual/365",
+                                     "30e/360"};
     for (const day_count_basis& b : day_count_bases) {
         ASSERT_GE(b.spreadsheet, 0);
-        ASSERT_LT(b.spreadsheet, 4);
+        ASSERT_LT(b.spreadsheet, 5);
         EXPECT_STREQ(b.option, by_number[b.spreadsheet]) << b.title;
     }
 }
@@ -38,15 +40,43 @@ TEST(DayCountBases, OnlyThirty360CountsOnItsCalendar) {
     };
     const row rows[] = {{basis_30_360, 180},     {basis_actual_actual, 181},
                         {basis_actual_360, 181}, {basis_actual_365, 181},
-                        {basis_unchosen, 181},   {basis_not_preset, 181}};
+                        {basis_unchosen, 181},   {basis_not_preset, 181},
+                        {basis_30e_360, 180}};
     for (const row& r : rows) {
         calc_state s;
         s.day_count_basis = r.code;
         s.eom_rule = 1;
         EXPECT_EQ(count_days(s, support::d("1/31/2021"), support::d("7/31/2021")), r.days)
             << "basis " << r.code;
-        if (const day_count_basis* b = find_basis(r.code))
-            EXPECT_EQ(b->thirty_360, r.code == basis_30_360) << b->title;
+        if (const day_count_basis* b = find_basis(r.code)) {
+            EXPECT_EQ(b->thirty_360 != actual_days,
+                      r.code == basis_30_360 || r.code == basis_30e_360)
+                << b->title;
+        }
+    }
+}
+
+// Where the two 30/360 calendars part: the US one counts the end of February as the 30th
+// (under the end-of-month rule) and keeps a 31st after a day before the 30th; the European
+// one takes every 31st as the 30th and nothing else.
+TEST(DayCountBases, EuropeanThirty360) {
+    struct row {
+        const char *from, *to;
+        int us, european;
+    };
+    const row rows[] = {
+        {"2/28/2019", "3/31/2019", 30, 32},   // US: 30 to 30; European: 28 to 30 of March
+        {"3/15/2019", "3/31/2019", 16, 15},   // US: the 31st stays; European: 15 to 30
+        {"1/31/2019", "2/28/2019", 28, 28},
+        {"8/31/2019", "2/29/2020", 179, 179},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        s.eom_rule = 1;
+        s.day_count_basis = basis_30_360;
+        EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.us) << r.from;
+        s.day_count_basis = basis_30e_360;
+        EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.european) << r.from;
     }
 }
 

@@ -49,7 +49,7 @@ TEST(InitializeGlobalVariables, ClearsInputsVariablesAndResults) {
     for (int value : conventions) EXPECT_EQ(value, 0);
 
     const int variables[] = {s.A, s.A_municipal, s.B, s.DFC, s.DIM, s.DLC, s.DLQ, s.DSC,
-                             s.DSM, s.DSR, s.E, s.LQL, s.N, s.NCF, s.NCL, s.NLL, s.Nq,
+                             s.DSM, s.DSR, static_cast<int>(s.E), s.LQL, s.N, s.NCF, s.NCL, s.NLL, s.Nq,
                              s.Nqf, s.Nql};
     for (int value : variables) EXPECT_EQ(value, 0);
 

@@ -3,6 +3,7 @@
 import datetime
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import calvorin
@@ -71,11 +72,81 @@ def test_an_array_matches_the_scalar_calls_and_marks_bad_elements_nan():
 def test_bases_and_frequencies():
     # Each basis and frequency calculates; 30/360 and Actual/Actual differ on this bond.
     prices = {(b, f): calvorin.price("2/15/2008", "11/15/2017", 0.0575, 0.065, 100, f, b)
-              for b in (0, 1, 2, 3) for f in (1, 2, 4)}
+              for b in (0, 1, 2, 3, 4) for f in (1, 2, 4)}
     assert all(90 < p < 100 for p in prices.values())
     assert prices[(0, 2)] != prices[(1, 2)]
-    with pytest.raises(calvorin.UsageError, match="basis"):
-        calvorin.price("2/15/2008", "11/15/2017", 0.0575, 0.065, 100, 2, 4)
+
+
+# What the spreadsheet answers with an error: InputError for a scalar, NaN in an array.
+REFUSED = [
+    ("basis 5", calvorin.price, ("2/15/2008", "11/15/2017", 0.0575, 0.065, 100, 2, 5)),
+    ("basis -1", calvorin.coupdays, ("2/15/2008", "11/15/2017", 2, -1)),
+    ("frequency 3", calvorin.price, ("2/15/2008", "11/15/2017", 0.0575, 0.065, 100, 3, 0)),
+    ("frequency 12", calvorin.coupnum, ("2/15/2008", "11/15/2017", 12, 0)),
+    ("settlement at maturity", calvorin.price,
+     ("11/15/2017", "11/15/2017", 0.0575, 0.065, 100, 2, 0)),
+    ("settlement after maturity", calvorin.pricedisc, ("3/1/2008", "2/16/2008", 0.05, 100, 2)),
+    ("a bill of more than a year", calvorin.tbillprice, ("3/31/2008", "4/1/2009", 0.09)),
+    ("a missing rate", calvorin.price, ("2/15/2008", "11/15/2017", float("nan"), 0.065)),
+    ("a rate of None", calvorin.price, ("2/15/2008", "11/15/2017", None, 0.065)),
+    ("pd.NA", calvorin.tbilleq, ("3/31/2008", "6/1/2008", pd.NA)),
+    ("a boolean rate", calvorin.price, ("2/15/2008", "11/15/2017", True, 0.065)),
+    ("a boolean frequency", calvorin.coupdays, ("2/15/2008", "11/15/2017", True, 0)),
+]
+
+
+@pytest.mark.parametrize("what,function,args", REFUSED, ids=[r[0] for r in REFUSED])
+def test_the_spreadsheets_errors_are_refused(what, function, args):
+    with pytest.raises(calvorin.InputError):
+        function(*args)
+    # The same arguments as an array beside a good row: NaN there, the good row calculated.
+    good = {calvorin.price: ("2/15/2008", "11/15/2017", 0.0575, 0.065, 100, 2, 0),
+            calvorin.coupdays: ("2/15/2008", "11/15/2017", 2, 0),
+            calvorin.coupnum: ("2/15/2008", "11/15/2017", 2, 0),
+            calvorin.pricedisc: ("2/16/2008", "3/1/2008", 0.05, 100, 2),
+            calvorin.tbillprice: ("3/31/2008", "6/1/2008", 0.09),
+            calvorin.tbilleq: ("3/31/2008", "6/1/2008", 0.09)}[function]
+    columns = [np.array([g, a], dtype=object) for g, a in zip(good, args)]
+    result = function(*columns)
+    assert np.isnan(result[1]) and result[0] == function(*good)
+
+
+# The documented examples of each function.
+EXAMPLES = [
+    (calvorin.pricedisc, ("2/16/2008", "3/1/2008", 0.0525, 100, 2), 99.79583333),
+    (calvorin.yielddisc, ("2/16/2008", "3/1/2008", 99.795, 100, 2), 0.052823),
+    (calvorin.disc, ("1/25/2007", "6/15/2007", 97.975, 100, 1), 0.052420),
+    (calvorin.pricemat, ("2/15/2008", "4/13/2008", "11/11/2007", 0.061, 0.061, 0), 99.98449888),
+    (calvorin.yieldmat, ("3/15/2008", "11/3/2008", "11/8/2007", 0.0625, 100.0123, 0), 0.060954),
+    (calvorin.accrintm, ("4/1/2008", "6/15/2008", 0.1, 1000, 3), 20.54794521),
+    (calvorin.received, ("2/15/2008", "5/15/2008", 1000000, 0.0575, 2), 1014584.65),
+    (calvorin.intrate, ("2/15/2008", "5/15/2008", 1000000, 1014420, 2), 0.05768),
+    (calvorin.coupdaybs, ("1/25/2011", "11/15/2011", 2, 1), 71),
+    (calvorin.coupdays, ("1/25/2011", "11/15/2011", 2, 1), 181),
+    (calvorin.coupdaysnc, ("1/25/2011", "11/15/2011", 2, 1), 110),
+    (calvorin.coupnum, ("1/25/2007", "11/15/2008", 2, 1), 4),
+    (calvorin.tbillprice, ("3/31/2008", "6/1/2008", 0.09), 98.45),
+    (calvorin.tbillyield, ("3/31/2008", "6/1/2008", 98.45), (100 - 98.45) / 98.45 * 360 / 62),
+    (calvorin.tbilleq, ("3/31/2008", "6/1/2008", 0.0914), 0.094151),
+    # 365 x 0.09 / (360 - 0.09 x 300): beyond half a year the same simple formula.
+    (calvorin.tbilleq, ("1/1/2021", "10/28/2021", 0.09), 365 * 0.09 / (360 - 0.09 * 300)),
+    # Actual/365, E = 365 / 2 = 182.5 days: not a whole number.
+    (calvorin.coupdays, ("1/25/2011", "11/15/2011", 2, 3), 182.5),
+]
+
+
+@pytest.mark.parametrize("function,args,value", EXAMPLES,
+                         ids=[f"{e[0].__name__}-{i}" for i, e in enumerate(EXAMPLES)])
+def test_the_documented_examples(function, args, value):
+    assert function(*args) == pytest.approx(value, abs=5e-7 * max(1, abs(value)))
+
+
+def test_coupon_dates_are_dates():
+    assert calvorin.couppcd("1/25/2011", "11/15/2011", 2, 1) == datetime.date(2010, 11, 15)
+    assert calvorin.coupncd("1/25/2011", "11/15/2011", 2, 1) == datetime.date(2011, 5, 15)
+    both = calvorin.coupncd(["1/25/2011", "11/15/2011"], "11/15/2011", 2, 1)
+    assert both.dtype == np.dtype("datetime64[D]")
+    assert both[0] == np.datetime64("2011-05-15") and np.isnat(both[1])
 
 
 def test_price_and_yield_invert_each_other():

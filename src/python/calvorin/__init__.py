@@ -8,7 +8,9 @@ Three ways in, all through the same validation and calculation as ``calvorin-cli
     A pandas DataFrame (or a dict of NumPy arrays) of securities, one per row, with the
     columns of ``calvorin-cli --batch``; calculated in C++ on worker threads.
 ``price``, ``yield_``, ``duration``, ``mduration``, ``accrint``, ``tbillprice``,
-``tbillyield``, ``tbilleq``
+``tbillyield``, ``tbilleq``, ``pricedisc``, ``yielddisc``, ``disc``, ``pricemat``, ``yieldmat``,
+``accrintm``, ``received``, ``intrate``, ``coupncd``, ``couppcd``, ``coupnum``, ``coupdays``,
+``coupdaybs``, ``coupdaysnc``
     The spreadsheet functions of the same names, vectorised over NumPy arrays.
 
 ``import calvorin.dask`` for ``calvorin.dask.price_frame`` and ``calvorin.dask.scenarios``:
@@ -39,7 +41,9 @@ from calvorin._calvorin import version as __version__
 from calvorin.business_days import is_business_day, settlement_date
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 from calvorin.frames import calculate, price_frame, scenario_frame
-from calvorin.spreadsheet import (accrint, duration, mduration, price, tbilleq,
+from calvorin.spreadsheet import (accrint, accrintm, coupdaybs, coupdays, coupdaysnc, coupncd,
+                                  coupnum, couppcd, disc, duration, intrate, mduration, price,
+                                  pricedisc, pricemat, received, tbilleq, yielddisc, yieldmat,
                                   tbillprice, tbillyield, yield_)
 
 __all__ = [
@@ -47,4 +51,6 @@ __all__ = [
     "calculate", "price_frame", "scenario_frame", "is_business_day", "settlement_date",
     "price", "yield_", "duration", "mduration", "accrint",
     "tbillprice", "tbillyield", "tbilleq",
+    "pricedisc", "yielddisc", "disc", "pricemat", "yieldmat", "accrintm", "received", "intrate",
+    "coupncd", "couppcd", "coupnum", "coupdays", "coupdaybs", "coupdaysnc",
 ]

@@ -117,3 +117,59 @@ def tbilleq(settlement: _SheetDate, maturity: _SheetDate,  # type: ignore[misc]
 @overload
 def tbilleq(settlement: _SheetDates, maturity: _SheetDates,
             discount: _Numbers) -> npt.NDArray[np.float64]: ...
+@overload
+def pricedisc(settlement: _SheetDate, maturity: _SheetDate, discount: _Number, redemption: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def pricedisc(settlement: _SheetDates, maturity: _SheetDates, discount: _Numbers, redemption: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def yielddisc(settlement: _SheetDate, maturity: _SheetDate, pr: _Number, redemption: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def yielddisc(settlement: _SheetDates, maturity: _SheetDates, pr: _Numbers, redemption: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def disc(settlement: _SheetDate, maturity: _SheetDate, pr: _Number, redemption: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def disc(settlement: _SheetDates, maturity: _SheetDates, pr: _Numbers, redemption: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def pricemat(settlement: _SheetDate, maturity: _SheetDate, issue: _SheetDate, rate: _Number, yld: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def pricemat(settlement: _SheetDates, maturity: _SheetDates, issue: _SheetDates, rate: _Numbers, yld: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def yieldmat(settlement: _SheetDate, maturity: _SheetDate, issue: _SheetDate, rate: _Number, pr: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def yieldmat(settlement: _SheetDates, maturity: _SheetDates, issue: _SheetDates, rate: _Numbers, pr: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def accrintm(issue: _SheetDate, settlement: _SheetDate, rate: _Number, par: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def accrintm(issue: _SheetDates, settlement: _SheetDates, rate: _Numbers, par: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def received(settlement: _SheetDate, maturity: _SheetDate, investment: _Number, discount: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def received(settlement: _SheetDates, maturity: _SheetDates, investment: _Numbers, discount: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def intrate(settlement: _SheetDate, maturity: _SheetDate, investment: _Number, redemption: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def intrate(settlement: _SheetDates, maturity: _SheetDates, investment: _Numbers, redemption: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def coupnum(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def coupnum(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def coupdays(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def coupdays(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def coupdaybs(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def coupdaybs(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def coupdaysnc(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def coupdaysnc(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def coupncd(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> datetime.date: ...  # type: ignore[misc]
+@overload
+def coupncd(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.datetime64]: ...
+@overload
+def couppcd(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> datetime.date: ...  # type: ignore[misc]
+@overload
+def couppcd(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.datetime64]: ...

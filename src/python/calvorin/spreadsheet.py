@@ -2,32 +2,47 @@
 
 Arguments are named and ordered as in the spreadsheet, in its units: rates, yields and
 discount rates as fractions (0.0575), prices and redemption values per 100 of par, dates as
-datetime.date, ISO or M/D/YYYY text, ``frequency`` the coupons a year (1, 2 or 4; 3, 6 and
-12 work too), ``basis`` 0 = 30/360, 1 = Actual/Actual, 2 = Actual/360, 3 = Actual/365
-(CALVORIN's own day counts; the spreadsheet's basis 4 has no counterpart).
+datetime.date, ISO or M/D/YYYY text, ``frequency`` the coupons a year (1, 2 or 4),
+``basis`` the spreadsheet's: 0 US 30/360, 1 actual/actual, 2 actual/360, 3 actual/365,
+4 European 30/360.
+
+The engine prices them on the spreadsheet's convention: the coupon period's days E are the
+actual days of the period on basis 1, 360 / frequency on bases 0, 2 and 4, 365 / frequency
+on basis 3; the days from the previous coupon to settlement (A) and from settlement to the
+next coupon (DSC) are each counted by the basis, so A + DSC need not be E; a bill's
+bond-equivalent yield is 365 x DR / (360 - DR x DSM) on every term.
 
 Each function takes scalars or NumPy arrays (broadcast against each other). With scalars
-it returns a float and raises InputError, UsageError or ProgramError for a security the
-engine refuses; with arrays it returns an array, NaN where a security did not calculate.
+it returns a float (a date for COUPNCD and COUPPCD) and raises InputError, UsageError or
+ProgramError where the spreadsheet gives an error; with arrays it returns an array, NaN
+(NaT) where it does. The spreadsheet's errors: settlement on or after maturity, a frequency
+other than 1, 2 or 4, a basis outside 0 to 4, a bill of more than a year, a missing
+argument (None, NaN, pd.NA, NaT) or a boolean.
 
 The coupon functions price an Agency Coupon whose coupon dates are derived from the
 maturity on the engine's coupon calendar with the end-of-month rule, as the spreadsheet
 does: the previous coupon date on or before settlement (taken as the later of issue or
 last coupon, so the first period is regular), the next one after it, and the final coupon
-at the maturity. The bill functions price a Treasury Bill. Settlement is the deal date.
+at the maturity. The bill and discount functions price a Treasury Bill, the functions of
+securities paying at maturity a Certificate of Deposit. Settlement is the deal date.
 """
+
+import datetime
 
 import numpy as np
 
 from calvorin import _calvorin
-from calvorin.errors import InputError
-from calvorin.frames import MISSING, _calculate, _price
+from calvorin.errors import InputError, ProgramError, UsageError
+from calvorin.frames import MISSING
 
-# The spreadsheet's day-count bases by number, as the batch's basis choices.
-BASES = {number: option for number, option in _calvorin.day_count_bases()}
+# The spreadsheet's day-count bases by number: the batch's basis choice and the engine's
+# basis code set after validation (0: the choice's own).
+BASES = {number: (option, code) for number, option, code in _calvorin.day_count_bases()}
+FREQUENCIES = (1, 2, 4)
 
 COUPON_SECURITY = "Agency Coupon"
 BILL_SECURITY = "Treasury Bill"
+MATURITY_SECURITY = "Certificate of Deposit"
 
 
 def _broadcast(values):
@@ -40,61 +55,153 @@ def _broadcast(values):
     return {k: a.reshape(-1) for k, a in zip(values, shaped)}, shape
 
 
-def _run(fields, shifts, result, shape, scale=None):
-    """Rows of fields through the engine; the `result` figure of each, times `scale`."""
-    if shape is None:
-        row = {name: column[0] for name, column in fields.items()}
-        figure = _calculate(list(row), list(row.values()),
-                            [shifts.get(name, 0) for name in row])[result]
-        return float(figure) * (1.0 if scale is None else float(scale[0]))
-    import pandas as pd
-    frame = pd.DataFrame({name: list(column) for name, column in fields.items()})
-    figures = _price(frame, None, shifts.items())[0][result].to_numpy(dtype=np.float64)
-    if scale is not None:
-        figures = figures * scale.astype(np.float64)
-    return figures.reshape(shape)
+def _is_bool(value):
+    return isinstance(value, (bool, np.bool_))
 
 
-def _basis_names(basis):
-    return np.array([BASES.get(b, str(b)) if isinstance(b, (int, np.integer)) else str(b)
-                     for b in basis], dtype=object)
+def _whole(value):
+    """A whole number as int, else None (a boolean, a fraction, text, a missing value)."""
+    if _is_bool(value):
+        return None
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        return None
+    return int(number) if number.is_integer() else None
 
 
-def _coupon_fields(settlement, maturity, frequency, basis):
-    """The fields of a coupon security with its coupon dates derived from the maturity."""
-    settlements = _calvorin.encode_cells(list(settlement), 0, MISSING)
-    maturities = _calvorin.encode_cells(list(maturity), 0, MISSING)
-    coupons = [int(f) if float(f).is_integer() else 0 for f in frequency]
+def _dates(values):
+    """Date arguments as the fields' M/D/YYYY texts ("" for a missing one)."""
+    return _calvorin.encode_cells(list(values), 0, MISSING)
+
+
+def _date_of(text):
+    """A field's M/D/YYYY text as a date, None for any other text."""
+    try:
+        month, day, year = (int(part) for part in text.split("/"))
+        return datetime.date(year, month, day)
+    except ValueError:
+        return None
+
+
+class _Rows:
+    """Rows of fields for the engine, with the refusals found before it."""
+
+    def __init__(self, n):
+        self.n = n
+        self.fields = {}
+        self.shifts = {}
+        self.bases = [0] * n
+        self.refused = [None] * n
+
+    def refuse(self, row, message, field):
+        if self.refused[row] is None:
+            self.refused[row] = ("input", message, None, field)
+
+    def basis(self, values):
+        """The basis column of the spreadsheet's basis numbers."""
+        options = []
+        for row, value in enumerate(values):
+            number = _whole(value)
+            if number not in BASES:
+                self.refuse(row, f"basis {value!r} is not 0 to 4", "basis")
+                options.append("")
+                continue
+            option, code = BASES[number]
+            options.append(option)
+            self.bases[row] = code
+        self.fields["basis"] = options
+
+    def frequency(self, values):
+        """The coupons a year, 1, 2 or 4, as whole numbers (0 where refused)."""
+        coupons = []
+        for row, value in enumerate(values):
+            number = _whole(value)
+            if number not in FREQUENCIES:
+                self.refuse(row, f"frequency {value!r} is not 1, 2 or 4", "coupons")
+                number = 0
+            coupons.append(number)
+        return coupons
+
+    def before(self, earlier, later, field):
+        """Refuses the rows whose `earlier` date is not before `later`."""
+        for row, (a, b) in enumerate(zip(earlier, later)):
+            a, b = _date_of(a), _date_of(b)
+            if a is not None and b is not None and a >= b:
+                self.refuse(row, f"settlement on or after {field}", field)
+
+    def run(self, figures, shape):
+        """The figures of every row: each a float for scalars (raising for a refusal), else an
+        array with NaN where a row was refused."""
+        names = list(self.fields)
+        columns = [list(self.fields[name]) for name in names]
+        shifts = [self.shifts.get(name, 0) for name in names]
+        values, errors = _calvorin.spreadsheet_rows(names, columns, shifts, figures,
+                                                    self.bases, MISSING)
+        errors = [mine if mine is not None else theirs
+                  for mine, theirs in zip(self.refused, errors)]
+        if shape is None:
+            if errors[0] is not None:
+                _raise(errors[0])
+            return [float(values[f][0]) for f in figures]
+        out = []
+        for f in figures:
+            column = np.array(values[f], dtype=np.float64)
+            column[[e is not None for e in errors]] = np.nan
+            out.append(column.reshape(shape))
+        return out
+
+
+def _raise(error):
+    kind, message, code, field = error
+    if kind == "input":
+        raise InputError(message, code, field)
+    if kind == "usage":
+        raise UsageError(message)
+    raise ProgramError(message)
+
+
+# ---- securities paying coupons -------------------------------------------------------
+
+def _coupon_rows(settlement, maturity, frequency, basis):
+    """The rows of a coupon security with its coupon dates derived from the maturity, and its
+    previous and next coupon dates."""
+    settlements, maturities = _dates(settlement), _dates(maturity)
+    rows = _Rows(len(settlements))
+    coupons = rows.frequency(frequency)
+    rows.basis(basis)
+    rows.before(settlements, maturities, "maturity")
     previous, following, refused = _calvorin.coupon_dates(settlements, maturities, coupons,
                                                            True)
     if len(refused) == 1 and refused[0] is not None:
         field, code, message = refused[0]
-        raise InputError(message, code, field)
-    return {
-        "security": [COUPON_SECURITY] * len(settlements),
+        rows.refused[0] = ("input", message, code, field)
+    rows.fields.update({
+        "security": [COUPON_SECURITY] * rows.n,
         "deal": settlements,
         "settlement": settlements,
         "issue": previous,
         "next_coupon": following,
         "final_coupon": maturities,
         "maturity": maturities,
-        "coupons": [str(f) for f in coupons],
-        "basis": _basis_names(basis),
-        "eom": ["follows"] * len(settlements),
-    }
+        "coupons": [str(c) for c in coupons],
+    })
+    rows.fields["basis"] = rows.fields.pop("basis")
+    rows.fields["eom"] = ["follows"] * rows.n
+    return rows, previous, following
 
 
-def _coupon(result, settlement, maturity, rate, quote_name, quote, redemption, frequency,
+def _coupon(figures, settlement, maturity, rate, quote_name, quote, redemption, frequency,
             basis):
     values, shape = _broadcast({"settlement": settlement, "maturity": maturity, "rate": rate,
                                 "quote": quote, "redemption": redemption,
                                 "frequency": frequency, "basis": basis})
-    fields = _coupon_fields(values["settlement"], values["maturity"], values["frequency"],
-                            values["basis"])
-    fields.update({"rate": values["rate"], quote_name: values["quote"],
-                   "redemption": values["redemption"]})
-    shifts = {"rate": 2, "yield": 2}
-    return _run(fields, shifts, result, shape)
+    rows, _, _ = _coupon_rows(values["settlement"], values["maturity"], values["frequency"],
+                              values["basis"])
+    rows.fields.update({"rate": values["rate"], quote_name: values["quote"],
+                        "redemption": values["redemption"]})
+    rows.shifts = {"rate": 2, "yield": 2}
+    return rows.run(figures, shape)
 
 
 def price(settlement, maturity, rate, yld, redemption=100, frequency=2, basis=0):
@@ -103,88 +210,291 @@ def price(settlement, maturity, rate, yld, redemption=100, frequency=2, basis=0)
     ``rate`` the annual coupon rate and ``yld`` the annual yield, both fractions.
     price('2/15/2008', '11/15/2017', 0.0575, 0.065, 100, 2, 0) is 94.63436162.
     """
-    return _coupon("dollar_price", settlement, maturity, rate, "yield", yld, redemption,
-                   frequency, basis)
+    return _coupon(["dollar_price"], settlement, maturity, rate, "yield", yld, redemption,
+                   frequency, basis)[0]
 
 
 def yield_(settlement, maturity, rate, pr, redemption=100, frequency=2, basis=0):
-    """YIELD: the annual yield (a fraction) at the clean price ``pr`` per 100 of par."""
-    return _coupon("Y", settlement, maturity, rate, "price", pr, redemption, frequency, basis)
+    """YIELD: the annual yield (a fraction) at the clean price ``pr`` per 100 of par.
+
+    yield_('2/15/2008', '11/15/2016', 0.0575, 95.04287, 100, 2, 0) is 0.065 (6.5 %).
+    """
+    return _coupon(["Y"], settlement, maturity, rate, "price", pr, redemption, frequency,
+                   basis)[0]
 
 
 def duration(settlement, maturity, coupon, yld, frequency=2, basis=0):
-    """DURATION: the Macaulay duration in years, at the yield ``yld`` (a fraction)."""
-    return _coupon("macaulay_duration", settlement, maturity, coupon, "yield", yld, 100,
-                   frequency, basis)
+    """DURATION: the Macaulay duration in years, at the yield ``yld`` (a fraction).
+
+    duration('1/1/2008', '1/1/2016', 0.08, 0.09, 2, 1) is 5.993775.
+    """
+    return _coupon(["macaulay_duration"], settlement, maturity, coupon, "yield", yld, 100,
+                   frequency, basis)[0]
 
 
 def mduration(settlement, maturity, coupon, yld, frequency=2, basis=0):
-    """MDURATION: the modified duration in years, at the yield ``yld`` (a fraction)."""
-    return _coupon("modified_duration", settlement, maturity, coupon, "yield", yld, 100,
-                   frequency, basis)
+    """MDURATION: the modified duration in years, at the yield ``yld`` (a fraction).
+
+    mduration('1/1/2008', '1/1/2016', 0.08, 0.09, 2, 1) is 5.73567.
+    """
+    return _coupon(["modified_duration"], settlement, maturity, coupon, "yield", yld, 100,
+                   frequency, basis)[0]
+
+
+def _coupon_days(figure, settlement, maturity, frequency, basis):
+    # The days do not depend on the coupon or the yield: any regular bond gives them.
+    return _coupon([figure], settlement, maturity, 0.05, "yield", 0.05, 100, frequency,
+                   basis)[0]
+
+
+def coupdaybs(settlement, maturity, frequency, basis=0):
+    """COUPDAYBS: the days from the previous coupon date to settlement (A), counted by the
+    basis. coupdaybs('1/25/2011', '11/15/2011', 2, 1) is 71."""
+    return _coupon_days("A", settlement, maturity, frequency, basis)
+
+
+def coupdays(settlement, maturity, frequency, basis=0):
+    """COUPDAYS: the days of the coupon period that contains settlement (E).
+    coupdays('1/25/2011', '11/15/2011', 2, 1) is 181."""
+    return _coupon_days("E", settlement, maturity, frequency, basis)
+
+
+def coupdaysnc(settlement, maturity, frequency, basis=0):
+    """COUPDAYSNC: the days from settlement to the next coupon date (DSC), counted by the
+    basis. coupdaysnc('1/25/2011', '11/15/2011', 2, 1) is 110."""
+    return _coupon_days("DSC", settlement, maturity, frequency, basis)
+
+
+def coupnum(settlement, maturity, frequency, basis=0):
+    """COUPNUM: the coupons payable from settlement to maturity.
+    coupnum('1/25/2007', '11/15/2008', 2, 1) is 4."""
+    return _coupon_days("coupons", settlement, maturity, frequency, basis)
+
+
+def _coupon_date(which, settlement, maturity, frequency, basis):
+    values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
+                                "frequency": frequency, "basis": basis})
+    rows, previous, following = _coupon_rows(values["settlement"], values["maturity"],
+                                             values["frequency"], values["basis"])
+    rows.fields.update({"rate": [5] * rows.n, "yield": [5] * rows.n})
+    (valid,) = rows.run(["A"], shape if shape is not None else (1,))
+    dates = previous if which == "previous" else following
+    out = np.array([np.datetime64(_date_of(t), "D") if t else np.datetime64("NaT")
+                    for t in dates], dtype="datetime64[D]")
+    out[np.isnan(np.asarray(valid, dtype=np.float64).reshape(-1))] = np.datetime64("NaT")
+    if shape is None:
+        if rows.refused[0] is not None or np.isnat(out[0]):
+            rows.run(["A"], None)   # raises the row's refusal
+        return out[0].astype(object)
+    return out.reshape(shape)
+
+
+def couppcd(settlement, maturity, frequency, basis=0):
+    """COUPPCD: the coupon date on or before settlement, a date.
+    couppcd('1/25/2011', '11/15/2011', 2, 1) is 2010-11-15."""
+    return _coupon_date("previous", settlement, maturity, frequency, basis)
+
+
+def coupncd(settlement, maturity, frequency, basis=0):
+    """COUPNCD: the coupon date after settlement, a date.
+    coupncd('1/25/2011', '11/15/2011', 2, 1) is 2011-05-15."""
+    return _coupon_date("next", settlement, maturity, frequency, basis)
 
 
 def accrint(issue, first_interest, settlement, rate, par=1000, frequency=2, basis=0):
-    """ACCRINT: the interest accrued from ``issue`` to ``settlement`` on ``par``.
+    """ACCRINT: the interest accrued from ``issue`` to ``settlement`` on ``par``, for a
+    settlement before ``first_interest``, the first coupon date: as the spreadsheets compute
+    it there, par x rate x the days from issue to settlement over the basis' year, the
+    interest a security paying at maturity has accrued. ``rate`` the annual coupon rate, a
+    fraction; ``frequency`` 1, 2 or 4 (refused otherwise).
 
-    Requires settlement before ``first_interest``, the first coupon date (the spreadsheet
-    then gives the same figure with either calc_method); the period from issue to
-    first_interest may be odd. ``rate`` the annual coupon rate, a fraction.
+    accrint('3/1/2008', '8/31/2008', '5/1/2008', 0.1, 1000, 2, 0) is 16.666667.
     """
     values, shape = _broadcast({"issue": issue, "first_interest": first_interest,
                                 "settlement": settlement, "rate": rate, "par": par,
                                 "frequency": frequency, "basis": basis})
-    settlements = _calvorin.encode_cells(list(values["settlement"]), 0, MISSING)
-    first = _calvorin.encode_cells(list(values["first_interest"]), 0, MISSING)
-    n = len(settlements)
-    fields = {
-        "security": [COUPON_SECURITY] * n,
+    settlements = _dates(values["settlement"])
+    rows = _maturity_rows(values["issue"], settlements, _dates(values["first_interest"]),
+                          values["basis"])
+    rows.frequency(values["frequency"])
+    rows.before(settlements, rows.fields["maturity"], "first_interest")
+    rows.fields.update({"rate": values["rate"], "yield": values["rate"]})
+    rows.shifts = {"rate": 2, "yield": 2}
+    (accrued,) = rows.run(["accrued_interest"], shape)
+    return accrued * _scale(values["par"], shape)
+
+
+def _scale(amounts, shape):
+    """Amounts per 100 as factors: the figure per 100 times these is the figure on them."""
+    if shape is None:
+        return float(amounts[0]) / 100
+    return (np.asarray(amounts, dtype=np.float64) / 100).reshape(shape)
+
+
+# ---- securities paying at maturity ---------------------------------------------------
+
+def _maturity_rows(issue, settlements, maturities, basis):
+    rows = _Rows(len(settlements))
+    rows.basis(basis)
+    rows.before(settlements, maturities, "maturity")
+    issues = _dates(issue)
+    rows.fields.update({
+        "security": [MATURITY_SECURITY] * rows.n,
         "deal": settlements,
-        "issue": _calvorin.encode_cells(list(values["issue"]), 0, MISSING),
+        "issue": issues,
         "settlement": settlements,
-        "next_coupon": first,
-        "final_coupon": first,
-        "maturity": first,
-        "coupons": [str(f) for f in values["frequency"]],
-        "basis": _basis_names(values["basis"]),
-        "eom": ["follows"] * n,
-        "rate": values["rate"],
-        "yield": values["rate"],
-        "redemption": [100] * n,
-    }
-    par = np.asarray(values["par"], dtype=np.float64) / 100
-    return _run(fields, {"rate": 2, "yield": 2}, "accrued_interest", shape, scale=par)
+        "maturity": maturities,
+    })
+    rows.fields["basis"] = rows.fields.pop("basis")
+    return rows
 
 
-def _bill(result, settlement, maturity, quote_name, quote, shift):
+def _at_maturity(figure, settlement, maturity, issue, rate, quote_name, quote, basis):
     values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
-                                "quote": quote})
-    settlements = _calvorin.encode_cells(list(values["settlement"]), 0, MISSING)
-    n = len(settlements)
-    fields = {
-        "security": [BILL_SECURITY] * n,
+                                "issue": issue, "rate": rate, "quote": quote,
+                                "basis": basis})
+    rows = _maturity_rows(values["issue"], _dates(values["settlement"]),
+                          _dates(values["maturity"]), values["basis"])
+    rows.fields.update({"rate": values["rate"], quote_name: values["quote"]})
+    rows.shifts = {"rate": 2, "yield": 2}
+    return rows.run([figure], shape)[0]
+
+
+def pricemat(settlement, maturity, issue, rate, yld, basis=0):
+    """PRICEMAT: the price per 100 of a security paying its interest at maturity, at the
+    yield ``yld``. pricemat('2/15/2008', '4/13/2008', '11/11/2007', 0.061, 0.061, 0) is
+    99.98449888."""
+    return _at_maturity("dollar_price", settlement, maturity, issue, rate, "yield", yld,
+                        basis)
+
+
+def yieldmat(settlement, maturity, issue, rate, pr, basis=0):
+    """YIELDMAT: the annual yield of a security paying its interest at maturity, at the
+    price ``pr`` per 100. yieldmat('3/15/2008', '11/3/2008', '11/8/2007', 0.0625, 100.0123,
+    0) is 0.060954 (6.0954 %)."""
+    return _at_maturity("Y", settlement, maturity, issue, rate, "price", pr, basis)
+
+
+def accrintm(issue, settlement, rate, par=1000, basis=0):
+    """ACCRINTM: the interest accrued on ``par`` from ``issue`` to ``settlement`` of a
+    security paying its interest at maturity (settlement being that maturity).
+    accrintm('4/1/2008', '6/15/2008', 0.1, 1000, 3) is 20.54794521."""
+    values, shape = _broadcast({"issue": issue, "settlement": settlement, "rate": rate,
+                                "par": par, "basis": basis})
+    settlements = _dates(values["settlement"])
+    # The security priced at the settlement, maturing the day after.
+    following = [(d + datetime.timedelta(days=1)).strftime("%m/%d/%Y") if d else ""
+                 for d in (_date_of(t) for t in settlements)]
+    rows = _maturity_rows(values["issue"], settlements, following, values["basis"])
+    rows.before(rows.fields["issue"], settlements, "settlement")
+    rows.fields.update({"rate": values["rate"], "yield": values["rate"]})
+    rows.shifts = {"rate": 2, "yield": 2}
+    (accrued,) = rows.run(["accrued_interest"], shape)
+    return accrued * _scale(values["par"], shape)
+
+
+# ---- discount securities -------------------------------------------------------------
+
+def _discount(figure, settlement, maturity, quote_name, quote, redemption, basis, shift,
+              bill=False):
+    values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
+                                "quote": quote, "redemption": redemption, "basis": basis})
+    settlements, maturities = _dates(values["settlement"]), _dates(values["maturity"])
+    rows = _Rows(len(settlements))
+    rows.basis(values["basis"])
+    rows.before(settlements, maturities, "maturity")
+    if bill:
+        for row, (a, b) in enumerate(zip(settlements, maturities)):
+            a, b = _date_of(a), _date_of(b)
+            if a is not None and b is not None and b > _year_after(a):
+                rows.refuse(row, "a bill of more than a year", "maturity")
+    rows.fields.update({
+        "security": [BILL_SECURITY] * rows.n,
         "deal": settlements,
         "settlement": settlements,
-        "maturity": values["maturity"],
-        "redemption": [100] * n,
+        "maturity": maturities,
+        "redemption": values["redemption"],
         quote_name: values["quote"],
-    }
-    return _run(fields, {quote_name: shift}, result, shape)
+    })
+    rows.fields["basis"] = rows.fields.pop("basis")
+    rows.shifts = {quote_name: shift}
+    return rows.run([figure], shape)[0]
+
+
+def _year_after(d):
+    try:
+        return d.replace(year=d.year + 1)
+    except ValueError:   # 29 February
+        return d.replace(year=d.year + 1, day=28)
+
+
+# The bills are on actual/360, the spreadsheet's basis 2.
+_BILL_BASIS = 2
 
 
 def tbillprice(settlement, maturity, discount):
     """TBILLPRICE: the price per 100 of a Treasury bill at the discount rate ``discount``
-    (a fraction), before rounding."""
-    return _bill("dollar_price", settlement, maturity, "discount_rate", discount, 2)
+    (a fraction), before rounding: 100 x (1 - discount x DSM / 360).
+    tbillprice('3/31/2008', '6/1/2008', 0.09) is 98.45."""
+    return _discount("dollar_price", settlement, maturity, "discount_rate", discount, 100,
+                     _BILL_BASIS, 2, bill=True)
 
 
 def tbillyield(settlement, maturity, pr):
     """TBILLYIELD: the money-market yield (a fraction, 360-day year) of a Treasury bill at
-    the price ``pr`` per 100."""
-    return _bill("Y", settlement, maturity, "price", pr, 0)
+    the price ``pr`` per 100. tbillyield('3/31/2008', '6/1/2008', 98.45) is 0.0914 (9.14 %)."""
+    return _discount("Y", settlement, maturity, "price", pr, 100, _BILL_BASIS, 0, bill=True)
 
 
 def tbilleq(settlement, maturity, discount):
     """TBILLEQ: the bond-equivalent yield (a fraction) of a Treasury bill at the discount
-    rate ``discount`` (a fraction)."""
-    return _bill("BEY", settlement, maturity, "discount_rate", discount, 2)
+    rate ``discount`` (a fraction): 365 x discount / (360 - discount x DSM) on every term up
+    to a year. tbilleq('3/31/2008', '6/1/2008', 0.0914) is 0.094151 (9.4151 %)."""
+    return _discount("BEY", settlement, maturity, "discount_rate", discount, 100,
+                     _BILL_BASIS, 2, bill=True)
+
+
+def pricedisc(settlement, maturity, discount, redemption=100, basis=0):
+    """PRICEDISC: the price per 100 of a discount security at the discount rate
+    ``discount``: redemption - discount x redemption x DSM / B.
+    pricedisc('2/16/2008', '3/1/2008', 0.0525, 100, 2) is 99.79583333."""
+    return _discount("dollar_price", settlement, maturity, "discount_rate", discount,
+                     redemption, basis, 2)
+
+
+def yielddisc(settlement, maturity, pr, redemption=100, basis=0):
+    """YIELDDISC: the annual yield of a discount security at the price ``pr``:
+    (redemption - pr) / pr x B / DSM. yielddisc('2/16/2008', '3/1/2008', 99.795, 100, 2) is
+    0.052823 (5.2823 %)."""
+    return _discount("Y", settlement, maturity, "price", pr, redemption, basis, 0)
+
+
+def disc(settlement, maturity, pr, redemption=100, basis=0):
+    """DISC: the discount rate of a security at the price ``pr``: (redemption - pr) /
+    redemption x B / DSM. disc('1/25/2007', '6/15/2007', 97.975, 100, 1) is 0.052420."""
+    return _discount("DR", settlement, maturity, "price", pr, redemption, basis, 0)
+
+
+def received(settlement, maturity, investment, discount, basis=0):
+    """RECEIVED: the amount received at maturity for ``investment`` in a discount security
+    at the discount rate ``discount``: investment / (1 - discount x DSM / B).
+    received('2/15/2008', '5/15/2008', 1000000, 0.0575, 2) is 1014584.65."""
+    per_100 = _discount("dollar_price", settlement, maturity, "discount_rate", discount, 100,
+                        basis, 2)
+    values, shape = _broadcast({"investment": investment})
+    return (float(values["investment"][0]) if shape is None
+            else np.asarray(investment, dtype=np.float64)) * 100 / per_100
+
+
+def intrate(settlement, maturity, investment, redemption, basis=0):
+    """INTRATE: the interest rate of ``investment`` that returns ``redemption`` at maturity:
+    (redemption - investment) / investment x B / DSM.
+    intrate('2/15/2008', '5/15/2008', 1000000, 1014420, 2) is 0.05768."""
+    values, shape = _broadcast({"investment": investment, "redemption": redemption})
+    if shape is None:
+        pr = 100 * float(values["investment"][0]) / float(values["redemption"][0]) \
+            if not any(_is_bool(v) for v in (investment, redemption)) else investment
+    else:
+        pr = (100 * np.asarray(investment, dtype=np.float64)
+              / np.asarray(redemption, dtype=np.float64))
+    return _discount("Y", settlement, maturity, "price", pr, 100, basis, 0)

@@ -1,0 +1,244 @@
+"""The spreadsheet bond functions written out from their documented definitions, in plain
+Python: the reference where LibreOffice and Gnumeric part (reference.csv, disagreements.csv).
+
+Coupon dates step back from the maturity by 12 / frequency months, on month ends when the
+maturity is a month end. Days are counted by the basis: 0 US 30/360 (the end of February
+counts as the 30th), 1, 2 and 3 actual days, 4 European 30/360. The coupon period's days E
+are the actual days of the period on basis 1, 360 / frequency on bases 0, 2 and 4, 365 /
+frequency on basis 3; the accrued days A (previous coupon to settlement) and the days to the
+next coupon DSC are each counted by the basis, so A + DSC need not equal E.
+"""
+
+import calendar
+import datetime
+import math
+
+
+class Refused(ValueError):
+    """Arguments the spreadsheet answers with an error."""
+
+
+def _last_day(year, month):
+    return calendar.monthrange(year, month)[1]
+
+
+def _is_month_end(d):
+    return d.day == _last_day(d.year, d.month)
+
+
+def add_months(d, months, month_end):
+    """`d` moved by `months`; on the month's last day when `month_end`, else the same day or
+    the month's last day when it has fewer."""
+    index = d.year * 12 + d.month - 1 + months
+    year, month = divmod(index, 12)
+    month += 1
+    last = _last_day(year, month)
+    return datetime.date(year, month, last if month_end else min(d.day, last))
+
+
+def days(basis, d1, d2):
+    """The days from d1 to d2 counted by the basis."""
+    if basis in (1, 2, 3):
+        return (d2 - d1).days
+    y1, m1, t1 = d1.year, d1.month, d1.day
+    y2, m2, t2 = d2.year, d2.month, d2.day
+    if basis == 0:
+        feb1 = m1 == 2 and _is_month_end(d1)
+        if feb1 and m2 == 2 and _is_month_end(d2):
+            t2 = 30
+        if t2 == 31 and t1 >= 30:
+            t2 = 30
+        if feb1:
+            t1 = 30
+        if t1 == 31:
+            t1 = 30
+    else:
+        t1, t2 = min(t1, 30), min(t2, 30)
+    return (y2 - y1) * 360 + (m2 - m1) * 30 + (t2 - t1)
+
+
+def _check(settlement, maturity, frequency, basis):
+    if settlement >= maturity:
+        raise Refused("settlement on or after maturity")
+    if frequency not in (1, 2, 4):
+        raise Refused("frequency")
+    if basis not in (0, 1, 2, 3, 4):
+        raise Refused("basis")
+
+
+def coupon_dates(settlement, maturity, frequency):
+    """(previous coupon on or before settlement, next coupon after it, coupons from the next
+    to the maturity)."""
+    step = 12 // frequency
+    month_end = _is_month_end(maturity)
+    n = 0
+    following = maturity
+    while True:
+        previous = add_months(maturity, -step * (n + 1), month_end)
+        if previous <= settlement:
+            return previous, following, n + 1
+        following = previous
+        n += 1
+
+
+def coupon_days(basis, previous, following, frequency):
+    """E: the days of the coupon period."""
+    if basis == 1:
+        return (following - previous).days
+    return (365.0 if basis == 3 else 360.0) / frequency
+
+
+def _bond(settlement, maturity, frequency, basis):
+    _check(settlement, maturity, frequency, basis)
+    previous, following, n = coupon_dates(settlement, maturity, frequency)
+    e = coupon_days(basis, previous, following, frequency)
+    return (days(basis, previous, settlement), days(basis, settlement, following), e, n)
+
+
+def price(settlement, maturity, rate, yld, redemption, frequency, basis):
+    """PRICE: the clean price per 100 of par."""
+    a, dsc, e, n = _bond(settlement, maturity, frequency, basis)
+    coupon = 100 * rate / frequency
+    if n == 1:
+        return (coupon + redemption) / (1 + dsc / e * yld / frequency) - a / e * coupon
+    v = 1 + yld / frequency
+    total = redemption / v ** (n - 1 + dsc / e)
+    total += sum(coupon / v ** (k - 1 + dsc / e) for k in range(1, n + 1))
+    return total - a / e * coupon
+
+
+def yield_(settlement, maturity, rate, pr, redemption, frequency, basis):
+    """YIELD: the yield at which PRICE gives `pr` (in closed form in the final period)."""
+    a, dsc, e, n = _bond(settlement, maturity, frequency, basis)
+    coupon = 100 * rate / frequency
+    if n == 1:
+        dirty = pr + a / e * coupon
+        return (redemption + coupon - dirty) / dirty * frequency * e / dsc
+    low, high = -0.99 * frequency, 10.0
+    for _ in range(200):
+        mid = (low + high) / 2
+        if price(settlement, maturity, rate, mid, redemption, frequency, basis) > pr:
+            low = mid
+        else:
+            high = mid
+    return (low + high) / 2
+
+
+def duration(settlement, maturity, rate, yld, frequency, basis):
+    """DURATION: the Macaulay duration in years, the cash flows' times weighted by their
+    present values (on the full price), the first one DSC / E of a period away."""
+    _, dsc, e, n = _bond(settlement, maturity, frequency, basis)
+    coupon = 100 * rate / frequency
+    v = 1 + yld / frequency
+    weighted = total = 0.0
+    for k in range(1, n + 1):
+        t = k - 1 + dsc / e
+        flow = coupon + (100 if k == n else 0)
+        weighted += t * flow / v ** t
+        total += flow / v ** t
+    return weighted / total / frequency
+
+
+def mduration(settlement, maturity, rate, yld, frequency, basis):
+    """MDURATION: DURATION / (1 + yld / frequency)."""
+    return duration(settlement, maturity, rate, yld, frequency, basis) / (1 + yld / frequency)
+
+
+def accrint(issue, first_interest, settlement, rate, par, frequency, basis):
+    """ACCRINT for a settlement before the first interest date: par x rate / frequency x the
+    sum over the quasi-coupon periods from first_interest back past issue of the days
+    accrued in each (from issue or its start to settlement or its end) over its E."""
+    _check(issue, settlement, frequency, basis)
+    if settlement >= first_interest:
+        raise Refused("settlement on or after the first interest date")
+    step = 12 // frequency
+    month_end = _is_month_end(first_interest)
+    total = 0.0
+    end = first_interest
+    k = 1
+    while end > issue:
+        start = add_months(first_interest, -step * k, month_end)
+        lo, hi = max(start, issue), min(end, settlement)
+        if hi > lo:
+            total += days(basis, lo, hi) / coupon_days(basis, start, end, frequency)
+        end = start
+        k += 1
+    return par * rate / frequency * total
+
+
+def _bill_days(settlement, maturity):
+    if settlement >= maturity:
+        raise Refused("settlement on or after maturity")
+    dsm = (maturity - settlement).days
+    if maturity > add_months(settlement, 12, False):
+        raise Refused("more than a year")
+    return dsm
+
+
+def tbillprice(settlement, maturity, discount):
+    """TBILLPRICE: 100 x (1 - discount x DSM / 360), DSM the actual days to maturity."""
+    return 100 * (1 - discount * _bill_days(settlement, maturity) / 360)
+
+
+def tbillyield(settlement, maturity, pr):
+    """TBILLYIELD: (100 - pr) / pr x 360 / DSM."""
+    return (100 - pr) / pr * 360 / _bill_days(settlement, maturity)
+
+
+def tbilleq(settlement, maturity, discount):
+    """TBILLEQ: 365 x discount / (360 - discount x DSM), on every term up to a year."""
+    return 365 * discount / (360 - discount * _bill_days(settlement, maturity))
+
+
+def _excel_serial(d):
+    return (d - datetime.date(1899, 12, 30)).days
+
+
+def coupncd(settlement, maturity, frequency, basis):
+    """COUPNCD: the next coupon date after settlement, as a date serial number."""
+    _check(settlement, maturity, frequency, basis)
+    return _excel_serial(coupon_dates(settlement, maturity, frequency)[1])
+
+
+def couppcd(settlement, maturity, frequency, basis):
+    """COUPPCD: the coupon date on or before settlement, as a date serial number."""
+    _check(settlement, maturity, frequency, basis)
+    return _excel_serial(coupon_dates(settlement, maturity, frequency)[0])
+
+
+def coupnum(settlement, maturity, frequency, basis):
+    """COUPNUM: the coupons from settlement to maturity."""
+    return _bond(settlement, maturity, frequency, basis)[3]
+
+
+def coupdays(settlement, maturity, frequency, basis):
+    """COUPDAYS: E."""
+    return _bond(settlement, maturity, frequency, basis)[2]
+
+
+def coupdaybs(settlement, maturity, frequency, basis):
+    """COUPDAYBS: A."""
+    return _bond(settlement, maturity, frequency, basis)[0]
+
+
+def coupdaysnc(settlement, maturity, frequency, basis):
+    """COUPDAYSNC: DSC."""
+    return _bond(settlement, maturity, frequency, basis)[1]
+
+
+DEFINITIONS = {
+    "COUPNCD": coupncd, "COUPPCD": couppcd, "COUPNUM": coupnum, "COUPDAYS": coupdays,
+    "COUPDAYBS": coupdaybs, "COUPDAYSNC": coupdaysnc,
+    "PRICE": price, "YIELD": yield_, "DURATION": duration, "MDURATION": mduration,
+    "ACCRINT": accrint, "TBILLPRICE": tbillprice, "TBILLYIELD": tbillyield,
+    "TBILLEQ": tbilleq,
+}
+
+
+def evaluate(function, args):
+    """The definition's value, or None where it refuses the arguments."""
+    try:
+        value = DEFINITIONS[function](*args)
+    except Refused:
+        return None
+    return value if math.isfinite(value) else None
