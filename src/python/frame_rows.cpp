@@ -56,11 +56,16 @@ void append_day(std::string& out, std::int64_t days) {
     const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = yoe + era * 400 + (month <= 2);
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%02lld/%02lld/%04lld",
-                                static_cast<long long>(month), static_cast<long long>(day),
-                                static_cast<long long>(year));
-    out.append(text, static_cast<std::size_t>(n));
+    if (year < 0 || year > 9999) {
+        out += std::to_string(month < 10 ? 0 : 1) + std::to_string(month % 10) + '/' +
+               std::to_string(day / 10) + std::to_string(day % 10) + '/' + std::to_string(year);
+        return;
+    }
+    const char text[10] = {char('0' + month / 10), char('0' + month % 10), '/',
+                           char('0' + day / 10),   char('0' + day % 10),   '/',
+                           char('0' + year / 1000), char('0' + year / 100 % 10),
+                           char('0' + year / 10 % 10), char('0' + year % 10)};
+    out.append(text, sizeof text);
 }
 
 // Appends the field text of a cell: what the batch would read in its line.
