@@ -114,6 +114,8 @@ public:
         size_ = static_cast<std::size_t>(PyList_GET_SIZE(items_.ptr()));
         views_.reserve(size_);
         for (std::size_t r = 0; r < size_; ++r) {
+            // A long column is read in a while: Ctrl+C stops it.
+            if (r % 65536 == 65535 && PyErr_CheckSignals() != 0) throw py::error_already_set();
             PyObject* o = PyList_GET_ITEM(items_.ptr(), r);
             if (PyUnicode_Check(o)) {
                 Py_ssize_t size = 0;
