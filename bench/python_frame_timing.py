@@ -4,15 +4,20 @@
     PYTHONPATH=build/python /usr/bin/python3 bench/python_frame_timing.py [--copies N]
 
 The example file of regular bonds, its rows repeated N times (default 100: 200 000 rows),
-priced by: calvorin-cli --batch with one job and with one job per hardware thread (file in,
-/dev/null out); price_frame on a DataFrame of the texts with jobs=1 and with every thread;
-calvorin.dask.price_frame on a LocalCluster of 4 worker processes of one thread each, the
-workers reading the file in 16 blocks, the results kept on the workers (persist) or
-gathered back to this process. Each figure is the best of three runs.
+priced by: calvorin-cli --batch with one job, four jobs and one job per hardware thread
+(file in, /dev/null out); price_frame with jobs=1 and with every thread, on the frame a
+user holds (pd.read_csv's floats and integers, the dates by pd.to_datetime) and on a frame
+of the texts; calvorin.dask.price_frame on a LocalCluster of 4 worker processes of one
+thread each, the frame's 16 partitions sent to the workers as arrays, the results kept on
+the workers (persist); and calvorin-cli --batch --jobs 8 against eight independent --jobs 1
+processes over eighths of the file (the sum of their rows over the slowest one's time), with
+the CPU time of each. Each figure is the best of three runs; the ratios printed are those
+the package is held to, each against its baseline in the same run.
 """
 
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -25,15 +30,29 @@ import calvorin
 import calvorin.dask
 
 ROOT = Path(__file__).resolve().parents[1]
+DATES = ("deal", "issue", "settlement", "next_coupon", "final_coupon", "maturity")
 
 
-def best_rate(rows, run, repeats=3):
-    best = float("inf")
+def best(run, repeats=3):
+    """The shortest wall time of `repeats` runs, and the CPU time of children in that run."""
+    times = []
     for _ in range(repeats):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         run()
-        best = min(best, time.perf_counter() - start)
-    return rows / best
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        times.append((wall, cpu))
+    return min(times)
+
+
+def typed_frame(path):
+    """The file as pd.read_csv reads it, its dates as datetime64."""
+    frame = pd.read_csv(path)
+    for name in DATES:
+        frame[name] = pd.to_datetime(frame[name], format="%m/%d/%Y")
+    return frame
 
 
 def main():
@@ -44,24 +63,42 @@ def main():
     parser.add_argument("--no-dask", action="store_true", help="skip the LocalCluster")
     args = parser.parse_args()
 
-    one = pd.read_csv(args.example, dtype=str, keep_default_na=False)
-    frame = pd.concat([one] * args.copies, ignore_index=True)
-    rows = len(frame)
+    texts = pd.concat([pd.read_csv(args.example, dtype=str, keep_default_na=False)]
+                      * args.copies, ignore_index=True)
+    typed = pd.concat([typed_frame(args.example)] * args.copies, ignore_index=True)
+    rows = len(texts)
     threads = os.cpu_count()
-    results = []
+    rate = {}
+
+    def cli(path, jobs):
+        return [args.cli, "--batch", str(path), "--output", "/dev/null", "--jobs", str(jobs)]
 
     with tempfile.TemporaryDirectory() as tmp:
         path = Path(tmp) / "rows.csv"
-        frame.to_csv(path, index=False)
-        for jobs in (1, threads):
-            command = [args.cli, "--batch", str(path), "--output", "/dev/null",
-                       "--jobs", str(jobs)]
-            results.append((f"calvorin-cli --batch, {jobs} job(s)",
-                            best_rate(rows, lambda: subprocess.run(command, check=False))))
+        texts.to_csv(path, index=False)
+        for jobs in sorted({1, 4, 8, threads}):
+            wall, cpu = best(lambda: subprocess.run(cli(path, jobs), check=False))
+            rate[f"cli {jobs}"] = rows / wall
+            rate[f"cli {jobs} cpu"] = cpu
+        # Eight independent single-job processes over eighths of the file.
+        eighths = []
+        for k in range(8):
+            part = Path(tmp) / f"part{k}.csv"
+            texts.iloc[k::8].to_csv(part, index=False)
+            eighths.append(part)
+
+        def eight_processes():
+            running = [subprocess.Popen(cli(p, 1)) for p in eighths]
+            for p in running:
+                p.wait()
+        wall, cpu = best(eight_processes)
+        rate["8 processes"] = rows / wall
+        rate["8 processes cpu"] = cpu
 
         for jobs in (1, threads):
-            results.append((f"price_frame, jobs={jobs}",
-                            best_rate(rows, lambda: calvorin.price_frame(frame, jobs=jobs))))
+            for name, frame in (("typed", typed), ("texts", texts)):
+                wall, _ = best(lambda: calvorin.price_frame(frame, jobs=jobs))
+                rate[f"{name} {jobs}"] = rows / wall
 
         if not args.no_dask:
             import dask.dataframe as dd
@@ -71,36 +108,47 @@ def main():
                                           scheduler_kwargs={"dashboard": False},
                                           silence_logs=40) as cluster, \
                     distributed.Client(cluster) as client:
-                block = max(1, path.stat().st_size // 16)
+                # The typed frame's partitions: float, integer and datetime64 arrays; only
+                # the few text columns (security, basis) are objects.
+                ddf = dd.from_pandas(typed, npartitions=16)
+                ddf = client.persist(ddf)
+                distributed.wait(ddf)
                 runs = iter(range(1000))
 
-                def lazy_frame():
-                    # The workers read the file in 16 blocks; a new name each run, so
-                    # that no result of an earlier run is reused.
-                    ddf = dd.read_csv(path, dtype=str, keep_default_na=False,
-                                      blocksize=block)
-                    lazy = calvorin.dask.price_frame(ddf)
-                    return lazy.map_partitions(lambda p, k: p, next(runs), meta=lazy._meta)
-
                 def kept_on_workers():
-                    kept = client.persist(lazy_frame())
+                    lazy = calvorin.dask.price_frame(ddf)
+                    # A new name each run, so that no result of an earlier run is reused.
+                    lazy = lazy.map_partitions(lambda p, k: p, next(runs), meta=lazy._meta)
+                    kept = client.persist(lazy)
                     distributed.wait(kept)
                     del kept
+                wall, _ = best(kept_on_workers)
+                rate["dask 4"] = rows / wall
 
-                results.append(("dask, 4 processes, results kept on the workers",
-                                best_rate(rows, kept_on_workers)))
-                results.append(("dask, 4 processes, results gathered",
-                                best_rate(rows, lambda: client.compute(lazy_frame()).result())))
-
-    cli_one = results[0][1]
     print(f"{rows} rows, {threads} hardware threads")
-    for name, rate in results:
-        print(f"{name:48s} {rate:12,.0f} rows/s  {rate / cli_one:5.2f} x the CLI's one job")
-    frame_one = results[2][1]
-    ratio = cli_one / frame_one
-    print(f"price_frame on one thread: the CLI's single job is {ratio:.2f} x as fast "
-          f"(target: at most 1.3)")
-    return 0 if ratio <= 1.3 else 1
+    for name, value in rate.items():
+        unit = "s CPU" if name.endswith("cpu") else "rows/s"
+        print(f"{name:24s} {value:14,.2f} {unit}")
+    ratios = [
+        ("price_frame(jobs=1), typed / CLI --jobs 1", rate["typed 1"] / rate["cli 1"], 1.5),
+        ("price_frame(jobs=1), texts / CLI --jobs 1", rate["texts 1"] / rate["cli 1"], None),
+        (f"price_frame(), typed / CLI --jobs {threads}",
+         rate[f"typed {threads}"] / rate[f"cli {threads}"], 0.9),
+        (f"price_frame(), texts / CLI --jobs {threads}",
+         rate[f"texts {threads}"] / rate[f"cli {threads}"], None),
+        ("CLI --jobs 8 / 8 processes", rate["cli 8"] / rate["8 processes"], 0.9),
+        ("CLI --jobs 8 CPU / 8 processes' CPU", rate["cli 8 cpu"] / rate["8 processes cpu"], None),
+    ]
+    if "dask 4" in rate:
+        ratios.append(("dask, 4 processes / CLI --jobs 4", rate["dask 4"] / rate["cli 4"], 0.8))
+    met = True
+    for name, ratio, target in ratios:
+        note = ""
+        if target is not None:
+            note = f"(target at least {target})"
+            met = met and ratio >= target
+        print(f"{name:44s} {ratio:6.2f}  {note}")
+    return 0 if met else 1
 
 
 if __name__ == "__main__":

@@ -24,6 +24,15 @@ std::string row_error(const calc_outcome& outcome) {
     return text;
 }
 
+double row_face(calc_outcome& outcome, std::string_view request_face) {
+    double face = 100;
+    if (outcome.kind == outcome_kind::ok && !request_face.empty() && !read_face(request_face, face)) {
+        outcome.kind = outcome_kind::usage;
+        outcome.message = "face: not an amount '" + shown(request_face) + "'";
+    }
+    return face;
+}
+
 namespace {
 
 // One row as its line writes it: its number, its calculation, and its record in the input.
@@ -45,16 +54,6 @@ struct row_line {
                                                                   : std::string_view();
     }
 };
-
-// The row's face: 100 unless the row names one. A face that is no amount fails the row.
-double row_face(calc_outcome& outcome, std::string_view request_face) {
-    double face = 100;
-    if (outcome.kind == outcome_kind::ok && !request_face.empty() && !read_face(request_face, face)) {
-        outcome.kind = outcome_kind::usage;
-        outcome.message = "face: not an amount '" + shown(request_face) + "'";
-    }
-    return face;
-}
 
 // A record that spans lines and fails names them: most often a stray quote has joined the
 // rows between them into one cell.

@@ -22,6 +22,9 @@ inline void append_number(std::string& out, std::uint64_t value) {
 // The message of a row that did not calculate, as the single mode prints it.
 std::string row_error(const calc_outcome& outcome);
 
+// The row's face: 100 unless the row names one. A face that is no amount fails the row.
+double row_face(calc_outcome& outcome, std::string_view request_face);
+
 // One row's result line as the layout has it: CSV or a JSON object; false when it did not
 // calculate. The row's position is added to `totals`.
 // `s` holds the row's calculation, `outcome` its outcome.

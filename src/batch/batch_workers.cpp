@@ -118,10 +118,15 @@ void worker_pool::work() {
 void worker_pool::calculate(window& w, row_worker& worker) {
     try {
         for (std::size_t run; (run = next_run_.fetch_add(1)) < w.runs();) {
-            std::string& out = w.lines[run];
+            // The run's lines and counts are kept in the worker's own memory and stored in
+            // the window once: the window's slots of neighbouring runs, which other workers
+            // fill, share cache lines.
+            std::string& out = worker.lines;
             out.clear();
             const std::size_t last = std::min(w.block.records(), (run + 1) * run_rows);
             portfolio_totals totals;
+            std::uint32_t failed = 0, warned = 0;
+            std::pair<std::uint64_t, std::string> first_warning;
             for (std::size_t r = run * run_rows; r < last; ++r) {
                 row_request& request = worker.request;
                 fill_request(w.block, r, layout_, worker.names, request);
@@ -130,10 +135,16 @@ void worker_pool::calculate(window& w, row_worker& worker) {
                 calc_outcome outcome = run_row(s, request, worker.space);
                 if (!append_row(out, w.rows[r], outcome, s, request.security, request.face,
                                 &w.block, r, layout_, totals))
-                    ++w.failed[run];
-                if (!outcome.warning.empty() && w.warned[run]++ == 0)
-                    w.first_warning[run] = {w.rows[r], std::move(outcome.warning)};
+                    ++failed;
+                if (!outcome.warning.empty() && warned++ == 0)
+                    first_warning = {w.rows[r], std::move(outcome.warning)};
             }
+            // The window's string takes the lines; the worker keeps the room of the one it
+            // had, for its next run.
+            w.lines[run].swap(out);
+            w.failed[run] = failed;
+            w.warned[run] = warned;
+            if (warned != 0) w.first_warning[run] = std::move(first_warning);
             if (layout_.totals) w.totals[run] = totals;
         }
     } catch (const std::bad_alloc&) {

@@ -81,6 +81,7 @@ private:
         row_request request;
         request_workspace space;
         calc_state state;
+        std::string lines;   // the run being written
     };
 
     void calculate(window& w, row_worker& worker);

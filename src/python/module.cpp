@@ -13,10 +13,11 @@
 #include <exception>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "batch/batch.h"
-#include "batch/csv.h"
 #include "batch/inputs.h"
 #include "batch/json_output.h"
 #include "batch/request.h"
@@ -29,7 +30,7 @@
 #include "input/date_entry.h"
 #include "input/holiday_file.h"
 #include "input/validation.h"
-#include "python/batch_bridge.h"
+#include "python/frame_rows.h"
 #include "python/field_text.h"
 
 namespace py = pybind11;
@@ -116,6 +117,8 @@ public:
         size_ = static_cast<std::size_t>(PyList_GET_SIZE(items_.ptr()));
         views_.reserve(size_);
         for (std::size_t r = 0; r < size_; ++r) {
+            // A long column is read in a while: Ctrl+C stops it.
+            if (r % 65536 == 65535 && PyErr_CheckSignals() != 0) throw py::error_already_set();
             PyObject* o = PyList_GET_ITEM(items_.ptr(), r);
             if (PyUnicode_Check(o)) {
                 Py_ssize_t size = 0;
@@ -159,18 +162,6 @@ private:
     std::size_t size_ = 0;
 };
 
-std::vector<cell_column> read_columns(const py::list& columns, const std::vector<int>& shifts,
-                                      const missing_values& missing) {
-    std::vector<cell_column> cells;
-    cells.reserve(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        cells.emplace_back(columns[i], i < shifts.size() ? shifts[i] : 0, missing);
-    for (const cell_column& c : cells)
-        if (c.size() != cells.front().size())
-            throw py::value_error("every column must have the same length");
-    return cells;
-}
-
 py::list encode_cells(py::handle values, int shift, const py::tuple& missing) {
     const missing_values objects = read_missing(missing);
     const cell_column column(values, shift, objects);
@@ -197,87 +188,143 @@ py::object batch_column(const std::string& name) {
     return input ? py::object(py::str(input->column)) : py::object(py::none());
 }
 
-// The result columns as (name, texts) for a text column, where texts is a list of str or
-// None, and (name, numbers, others) for the rest: a float array and {row: text} for the
-// cells that are no number.
-py::list result_columns(const result_table& table) {
-    py::list out;
-    for (const result_column& column : table.columns) {
-        if (column.text) {
-            std::vector<py::object> distinct;
-            for (const std::string& text : column.texts) distinct.push_back(py::str(text));
-            py::list texts(column.text_index.size());
-            for (std::size_t r = 0; r < column.text_index.size(); ++r) {
-                const std::uint32_t index = column.text_index[r];
-                texts[r] = index == 0 ? py::none() : distinct[index - 1];
-            }
-            out.append(py::make_tuple(column.name, texts));
-        } else {
-            py::array_t<double> numbers(static_cast<py::ssize_t>(column.numbers.size()));
-            std::copy(column.numbers.begin(), column.numbers.end(), numbers.mutable_data());
-            py::dict others;
-            for (const auto& [row, text] : column.others) others[py::int_(row)] = py::str(text);
-            out.append(py::make_tuple(column.name, numbers, others));
-        }
+// The cells of one column as the engine reads them: an array of numbers, whole numbers,
+// booleans or days in place (kept alive in `arrays`), any other sequence as texts.
+frame_column frame_input(py::handle values, const std::string& kind, int shift,
+                         const missing_values& missing, std::vector<py::array>& arrays,
+                         std::deque<cell_column>& texts) {
+    frame_column column;
+    column.shift = shift;
+    const std::pair<const char*, frame_column::kind> kinds[] = {
+        {"numbers", frame_column::kind::numbers}, {"integers", frame_column::kind::integers},
+        {"booleans", frame_column::kind::booleans}, {"days", frame_column::kind::days}};
+    for (const auto& [name, type] : kinds) {
+        if (kind != name) continue;
+        py::array array = py::reinterpret_borrow<py::array>(values);
+        const py::dtype wanted = type == frame_column::kind::numbers    ? py::dtype::of<double>()
+                                 : type == frame_column::kind::booleans ? py::dtype::of<bool>()
+                                                                        : py::dtype::of<std::int64_t>();
+        if (!py::isinstance<py::array>(values) || array.ndim() != 1 || !array.dtype().is(wanted))
+            throw py::type_error(std::string("a column of ") + name + " must be a 1-D array of its type");
+        column.type = type;
+        column.data = static_cast<const char*>(array.data());
+        column.stride = array.strides(0);
+        column.texts.resize(static_cast<std::size_t>(array.shape(0)));   // its length
+        arrays.push_back(std::move(array));
+        return column;
     }
-    return out;
+    const cell_column& cells = texts.emplace_back(values, shift, missing);
+    std::string scratch;
+    column.texts.reserve(cells.size());
+    for (std::size_t r = 0; r < cells.size(); ++r) column.texts.push_back(cells.text(r, scratch));
+    return column;
 }
 
-// Rows through the batch: `names` its column names, `columns` one sequence of values each.
-// Returns (result columns, rows with a warning, the first of them from 1, its warning).
-py::list run_rows(const std::vector<std::string>& names, const py::list& columns,
-                  const std::vector<int>& shifts, unsigned jobs,
-                  const std::vector<std::string>& text_columns, const py::tuple& missing) {
-    if (names.empty() || names.size() != columns.size())
-        throw py::value_error("one name for each column, and at least one column");
-    const missing_values objects = read_missing(missing);
-    const std::vector<cell_column> cells = read_columns(columns, shifts, objects);
-    const std::size_t rows = cells.front().size();
+std::size_t column_rows(const frame_column& column) { return column.texts.size(); }
 
-    std::string header;
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        if (c != 0) header.push_back(',');
-        append_csv_field(header, names[c]);
+const char* kind_name(result_kind kind) {
+    switch (kind) {
+    case result_kind::figure: return "figure";
+    case result_kind::whole: return "whole";
+    case result_kind::text: return "text";
+    default: return "mixed";
     }
-    header.push_back('\n');
+}
+
+// Rows through the engine: `names` the batch columns, `columns` one array or sequence each,
+// read as `kinds` says ("numbers", "integers", "booleans", "days" for arrays of float64,
+// int64, bool and days since 1970 as int64 (NaT the smallest int64); "texts" for any other
+// sequence). Returns ([(name, kind, array)], rows with a warning, the first of them from 1,
+// its warning): a float64 array for a figure or the formula, an object array of texts and
+// None for a text, and for a mixed column an object array of texts and NaN, or float64 NaN
+// where it has no text.
+py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& columns,
+                         const std::vector<std::string>& kinds, const std::vector<int>& shifts,
+                         unsigned jobs, const py::tuple& missing) {
+    if (names.empty() || names.size() != columns.size() || kinds.size() != columns.size())
+        throw py::value_error("one name and one kind for each column, and at least one column");
+    const missing_values objects = read_missing(missing);
+    std::vector<py::array> arrays;
+    std::deque<cell_column> texts;
+    std::vector<frame_column> inputs;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        inputs.push_back(frame_input(columns[i], kinds[i], i < shifts.size() ? shifts[i] : 0,
+                                     objects, arrays, texts));
+    const std::size_t rows = column_rows(inputs.front());
+    for (const frame_column& c : inputs)
+        if (column_rows(c) != rows) throw py::value_error("every column must have the same length");
+    for (frame_column& c : inputs)
+        if (c.type != frame_column::kind::texts) c.texts.clear();
+
+    std::vector<result_spec> specs;
+    std::string message;
+    if (!frame_result_columns(names, specs, message)) throw py::value_error(message);
+    std::vector<py::array_t<double>> figure_arrays;
+    std::vector<double*> figures;
+    std::size_t text_count = 0;
+    for (const result_spec& spec : specs) {
+        if (spec.kind == result_kind::figure || spec.kind == result_kind::whole) {
+            figure_arrays.emplace_back(static_cast<py::ssize_t>(rows));
+            figures.push_back(figure_arrays.back().mutable_data());
+        } else {
+            ++text_count;
+        }
+    }
 
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-    // Pieces small enough that the threads share the work evenly and the first starts
-    // early, large enough that each piece's own start costs nothing.
-    const std::size_t piece_rows =
-        std::clamp<std::size_t>((rows + 4 * jobs - 1) / (4 * jobs), 512, 16384);
-    // No more threads than pieces.
-    jobs = static_cast<unsigned>(
-        std::clamp<std::size_t>((rows + piece_rows - 1) / piece_rows, 1, jobs));
-    const row_writer write_row = [&cells](std::string& out, std::size_t row) {
-        std::string scratch;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c != 0) out.push_back(',');
-            const std::string_view text = cells[c].text(row, scratch);
-            // A line of one empty cell would be an empty line, which the batch skips.
-            if (text.empty() && cells.size() == 1) out += "\"\"";
-            else append_csv_field(out, text);
-        }
-        out.push_back('\n');
-    };
-
-    result_table table;
-    std::string message;
-    batch_warnings warnings;
-    int status;
+    frame_outcome outcome;
     {
         py::gil_scoped_release unlocked;
-        batch_runner runner(header, write_row, text_columns, jobs);
-        for (std::size_t first = 0; first < rows; first += piece_rows)
-            runner.add(first, std::min(piece_rows, rows - first));
-        status = runner.finish(table, message, warnings);
+        outcome = run_frame(names, inputs, rows, jobs, figures, [] {
+            py::gil_scoped_acquire locked;
+            return PyErr_CheckSignals() != 0;
+        });
     }
-    if (status == batch_unreadable) throw py::value_error(message);
-    if (table.rows != rows)
-        throw std::runtime_error("the batch gave " + std::to_string(table.rows) +
-                                 " result rows for " + std::to_string(rows) + " rows");
-    return py::make_tuple(result_columns(table), warnings.rows, warnings.first_row,
-                          warnings.first);
+    if (outcome.interrupted) {
+        if (PyErr_Occurred()) throw py::error_already_set();
+        throw py::value_error("interrupted");
+    }
+
+    // The texts, each distinct one a single str.
+    std::vector<std::vector<std::pair<std::size_t, std::string_view>>> cells(text_count);
+    for (const run_texts& run : outcome.runs)
+        for (const run_texts::cell& c : run.cells)
+            cells[c.slot].emplace_back(c.row, std::string_view(run.buffer).substr(c.begin, c.end - c.begin));
+    std::unordered_map<std::string_view, py::object> distinct;
+    const py::object nan = py::float_(std::numeric_limits<double>::quiet_NaN());
+    py::list out;
+    std::size_t figure = 0;
+    for (const result_spec& spec : specs) {
+        py::object values;
+        if (spec.kind == result_kind::figure || spec.kind == result_kind::whole) {
+            values = figure_arrays[figure++];
+        } else if (spec.kind == result_kind::mixed && cells[spec.slot].empty()) {
+            py::array_t<double> empty(static_cast<py::ssize_t>(rows));
+            std::fill_n(empty.mutable_data(), rows, std::numeric_limits<double>::quiet_NaN());
+            values = empty;
+        } else {
+            py::array array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
+            auto** items = static_cast<PyObject**>(array.mutable_data());
+            PyObject* empty = spec.kind == result_kind::text ? Py_None : nan.ptr();
+            for (std::size_t r = 0; r < rows; ++r) {
+                Py_XDECREF(items[r]);
+                Py_INCREF(empty);
+                items[r] = empty;
+            }
+            for (const auto& [row, text] : cells[spec.slot]) {
+                auto it = distinct.find(text);
+                if (it == distinct.end())
+                    it = distinct.emplace(text, py::str(text.data(), text.size())).first;
+                Py_INCREF(it->second.ptr());
+                Py_DECREF(items[row]);
+                items[row] = it->second.ptr();
+            }
+            values = array;
+        }
+        out.append(py::make_tuple(spec.name, kind_name(spec.kind), values));
+    }
+    return py::make_tuple(out, outcome.warned, outcome.warned ? outcome.first_warned + 1 : 0,
+                          outcome.first_warning);
 }
 
 // One security through the request path: ("ok", JSON of the state, warning or ""),
@@ -577,9 +624,9 @@ PYBIND11_MODULE(_calvorin, m) {
           "For each name, whether the batch takes a column of that name.");
     m.def("batch_column", &batch_column, py::arg("name"),
           "The batch column a header name stands for (by its name or an alias), or None.");
-    m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
-          py::arg("jobs"), py::arg("text_columns"), py::arg("missing") = py::tuple(),
-          "Rows through the batch engine; its result columns.");
+    m.def("run_frame_rows", &run_frame_rows, py::arg("names"), py::arg("columns"),
+          py::arg("kinds"), py::arg("shifts"), py::arg("jobs"), py::arg("missing") = py::tuple(),
+          "Rows through the engine; its result columns as arrays.");
     m.def("business_days", &business_days, py::arg("days"), py::arg("calendar"), py::arg("holidays"),
           "whether each Julian day number is a business day of the calendar");
     m.def("settlement_days", &settlement_days, py::arg("security"), py::arg("trades"), py::arg("days"),

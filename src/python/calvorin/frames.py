@@ -13,13 +13,6 @@ from calvorin import _calvorin
 from calvorin.call_schedule import schedule_text
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 
-# Result columns of the batch read as text, and those that hold whole numbers (with their
-# dtype: `formula` is empty in a row that did not calculate). Every other result column
-# is read as float64; a cell of one that is no number keeps its text (the column becomes
-# object).
-TEXT_COLUMNS = ("security", "error", "warning")
-WHOLE_NUMBER_COLUMNS = {"row": "int64", "formula": "Int64"}
-
 # Values that stand for a missing field besides None and NaN.
 MISSING = (pd.NaT, pd.NA)
 
@@ -124,36 +117,34 @@ def calculate(security, **fields):
     return _calculate(names, [security, *values], [])
 
 
-def _cell_values(series):
-    """A column as the extension reads it: float64 as it stands, anything else as objects,
-    the dates of a datetime column as MM/DD/YYYY."""
+def _column_input(series):
+    """A column as the engine reads it, with its kind: numbers, whole numbers, booleans and
+    dates (as days since 1970, NaT the smallest int64) as arrays, anything else as texts."""
     if series.name == "calls" and series.dtype == object:
         series = series.map(schedule_text)
-    if series.dtype == np.float64:
-        return series.to_numpy()
-    if pd.api.types.is_datetime64_any_dtype(series.dtype):
-        series = series.dt.strftime("%m/%d/%Y")
-    return series.to_numpy(dtype=object)
+    dtype = series.dtype
+    if isinstance(dtype, pd.DatetimeTZDtype):
+        # By the calendar date in the zone it carries.
+        series = series.dt.tz_localize(None)
+        dtype = series.dtype
+    if isinstance(dtype, np.dtype):
+        if dtype.kind == "f":
+            return series.to_numpy(dtype=np.float64), "numbers"
+        if dtype.kind == "i" or (dtype.kind == "u" and dtype.itemsize < 8):
+            return series.to_numpy(dtype=np.int64), "integers"
+        if dtype.kind == "b":
+            return series.to_numpy(), "booleans"
+        if dtype.kind == "M":
+            days = series.to_numpy().astype("datetime64[D]")
+            return days.view(np.int64), "days"
+    return series.to_numpy(dtype=object), "texts"
 
 
 def _result_columns(columns, index):
-    """The extension's result columns as a DataFrame on `index`."""
-    data = {}
-    for entry in columns:
-        name = entry[0]
-        if len(entry) == 2:
-            data[name] = np.array(entry[1], dtype=object)
-            continue
-        numbers, others = entry[1], entry[2]
-        if others:
-            values = numbers.astype(object)
-            for row, text in others.items():
-                values[row] = text
-            data[name] = values
-        elif name in WHOLE_NUMBER_COLUMNS:
-            data[name] = pd.array(pd.Series(numbers).astype(WHOLE_NUMBER_COLUMNS[name]))
-        else:
-            data[name] = numbers
+    """The extension's result columns as a DataFrame on `index`, after ``row``."""
+    data = {"row": np.arange(1, len(index) + 1, dtype=np.int64)}
+    for name, kind, values in columns:
+        data[name] = pd.array(pd.Series(values).astype("Int64")) if kind == "whole" else values
     return pd.DataFrame(data, index=index)
 
 
@@ -180,14 +171,17 @@ def _price(frame, jobs, shifts=(), first_row=1):
     known = _batch_columns(names)
     batch = [n for n, k in zip(names, known) if k]
     passed = [n for n, k in zip(names, known) if not k]
-    columns = [_cell_values(frame[n]) for n in batch]
+    inputs = [_column_input(frame[n]) for n in batch]
+    columns = [values for values, _ in inputs]
+    kinds = [kind for _, kind in inputs]
     column_shifts = [dict(shifts).get(n, 0) for n in batch]
     if not any(_calvorin.batch_column(n) == "security" for n in batch):
         batch.insert(0, "security")
-        columns.insert(0, [None] * len(frame))
+        columns.insert(0, np.full(len(frame), None, dtype=object))
+        kinds.insert(0, "texts")
         column_shifts.insert(0, 0)
-    columns, warned, warned_row, first_warning = _calvorin.run_rows(
-        batch, columns, column_shifts, jobs or 0, list(TEXT_COLUMNS) + names, MISSING)
+    columns, warned, warned_row, first_warning = _calvorin.run_frame_rows(
+        batch, columns, kinds, column_shifts, jobs or 0, MISSING)
     result = _result_columns(columns, frame.index)
     if first_row != 1:
         result["row"] += first_row - 1

@@ -1,0 +1,358 @@
+// A frame's columns through the batch engine's rows, its results written into arrays.
+#include "python/frame_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "batch/batch.h"
+#include "batch/batch_columns.h"
+#include "batch/batch_lines.h"
+#include "batch/batch_positions.h"
+#include "batch/batch_workers.h"
+#include "batch/call_output.h"
+#include "batch/results.h"
+#include "input/date_entry.h"
+#include "python/field_text.h"
+
+using namespace batch_detail;
+
+namespace {
+
+// Rows a worker takes at a time: few enough that the threads share the rows evenly, enough
+// that the figures of two workers' runs seldom meet in one cache line.
+constexpr std::size_t frame_run_rows = 64;
+
+// The longest text any form field holds: a number given as a number is fitted to it.
+std::size_t field_text_limit() {
+    static const std::size_t limit = [] {
+        std::size_t shortest = SIZE_MAX;
+        for (const input_column& input : inputs)
+            if (input.kind == input_kind::field)
+                shortest = std::min(shortest, static_cast<std::size_t>(input.limit));
+        return shortest;
+    }();
+    return limit;
+}
+
+// A day count since 1970-01-01 as MM/DD/YYYY (the civil calendar extended both ways).
+void append_day(std::string& out, std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t doe = days - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2);
+    if (year < 0 || year > 9999) {
+        out += std::to_string(month < 10 ? 0 : 1) + std::to_string(month % 10) + '/' +
+               std::to_string(day / 10) + std::to_string(day % 10) + '/' + std::to_string(year);
+        return;
+    }
+    const char text[10] = {char('0' + month / 10), char('0' + month % 10), '/',
+                           char('0' + day / 10),   char('0' + day % 10),   '/',
+                           char('0' + year / 1000), char('0' + year / 100 % 10),
+                           char('0' + year / 10 % 10), char('0' + year % 10)};
+    out.append(text, sizeof text);
+}
+
+// Appends the field text of a cell: what the batch would read in its line.
+void append_cell(std::string& out, const frame_column& column, std::size_t row) {
+    const char* at = column.data + static_cast<std::ptrdiff_t>(row) * column.stride;
+    switch (column.type) {
+    case frame_column::kind::numbers: {
+        double value;
+        std::memcpy(&value, at, sizeof value);
+        out += number_text(value, column.shift, field_text_limit());
+        return;
+    }
+    case frame_column::kind::integers: {
+        std::int64_t value;
+        std::memcpy(&value, at, sizeof value);
+        if (column.shift != 0) {
+            out += number_text(static_cast<double>(value), column.shift, field_text_limit());
+            return;
+        }
+        char text[24];
+        out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+        return;
+    }
+    case frame_column::kind::booleans: out.push_back(*at != 0 ? '1' : '0'); return;
+    case frame_column::kind::days: {
+        std::int64_t value;
+        std::memcpy(&value, at, sizeof value);
+        if (value != std::numeric_limits<std::int64_t>::min()) append_day(out, value);   // NaT
+        return;
+    }
+    case frame_column::kind::texts:
+        // As the batch's reader keeps a field: its first bytes, the rest dropped.
+        out += column.texts[row].substr(0, batch_field_limit);
+        return;
+    }
+}
+
+// Where each result goes.
+struct result_places {
+    std::vector<result_spec> specs;
+    std::size_t security = 0, convention = 0, worst_date = 0, error = 0, warning = 0;   // texts
+    std::size_t text_count = 0;
+    std::size_t figure_count = 0;   // the formula, the figures, the positions, the calls' figures
+};
+
+result_places places_for(const column_layout& layout) {
+    result_places p;
+    auto text = [&](const std::string& name, result_kind kind) {
+        p.specs.push_back({name, kind, p.text_count});
+        return p.text_count++;
+    };
+    auto figure = [&](const std::string& name, result_kind kind = result_kind::figure) {
+        p.specs.push_back({name, kind, p.figure_count++});
+    };
+    p.security = text("security", result_kind::text);
+    if (layout.convention) p.convention = text("convention", result_kind::mixed);
+    figure("formula", result_kind::whole);
+    for (const result_figure& f : result_figures) figure(f.name);
+    if (layout.positions)
+        for (const char* name : position_names) figure(name);
+    if (layout.calls) {
+        figure(call_column_names[0]);   // ORDER CALL COLUMN
+        figure(call_column_names[1]);
+        p.worst_date = text(call_column_names[2], result_kind::mixed);
+        figure(call_column_names[3]);
+    }
+    p.error = text("error", result_kind::text);
+    if (layout.warning) p.warning = text("warning", result_kind::text);
+    return p;
+}
+
+bool read_layout(const std::vector<std::string>& names, column_layout& layout,
+                 std::string& message) {
+    csv_block header;
+    header.record_first.push_back(0);
+    for (const std::string& name : names) {
+        header.text += name;
+        header.field_end.push_back(static_cast<std::uint32_t>(header.text.size()));
+    }
+    return read_header(header, layout, message, false);
+}
+
+// What a worker keeps from run to run.
+struct frame_worker {
+    security_names names;
+    row_request request;
+    request_workspace space;
+    calc_state state;
+    csv_block block;
+    std::string scratch;
+};
+
+class frame_job {
+public:
+    frame_job(const column_layout& layout, const result_places& places,
+              const std::vector<frame_column>& columns, std::size_t rows,
+              const std::vector<double*>& figures, frame_outcome& outcome)
+        : layout_(layout), places_(places), columns_(columns), rows_(rows), figures_(figures),
+          outcome_(outcome), runs_((rows + frame_run_rows - 1) / frame_run_rows) {
+        outcome_.runs.resize(runs_);
+    }
+
+    // Takes runs until none is left or the job is stopped; `check` between runs.
+    void work(const std::function<void()>& check = {}) {
+        try {
+            const auto worker = std::make_unique<frame_worker>();
+            for (std::size_t run; !stop_ && (run = next_run_.fetch_add(1)) < runs_;) {
+                calculate(run, *worker);
+                if (check) check();
+            }
+        } catch (const std::bad_alloc&) {
+            out_of_memory_ = true;
+            stop_ = true;
+        }
+    }
+    void stop() { stop_ = true; }
+    bool out_of_memory() const { return out_of_memory_; }
+
+private:
+    void calculate(std::size_t run, frame_worker& worker) {
+        const std::size_t first = run * frame_run_rows;
+        const std::size_t last = std::min(rows_, first + frame_run_rows);
+        csv_block& block = worker.block;
+        block.clear();
+        for (std::size_t r = first; r < last; ++r) {
+            block.record_first.push_back(static_cast<std::uint32_t>(block.field_end.size()));
+            for (const frame_column& column : columns_) {
+                append_cell(block.text, column, r);
+                block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
+            }
+        }
+        run_texts texts;   // written here, moved to the run's place once
+        for (std::size_t r = first; r < last; ++r) {
+            row_request& request = worker.request;
+            fill_request(block, r - first, layout_, worker.names, request);
+            calc_state& s = worker.state;
+            s = calc_state{};
+            calc_outcome outcome = run_row(s, request, worker.space);
+            write(r, outcome, s, request, texts);
+            if (!outcome.warning.empty() && texts.warned++ == 0) {
+                texts.first_warned = r;
+                texts.first_warning = std::move(outcome.warning);
+            }
+        }
+        outcome_.runs[run] = std::move(texts);
+    }
+
+    void text(run_texts& texts, std::size_t row, std::size_t slot, std::string_view value) {
+        if (value.empty()) return;
+        const auto begin = static_cast<std::uint32_t>(texts.buffer.size());
+        texts.buffer += value;
+        texts.cells.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(slot),
+                               begin, static_cast<std::uint32_t>(texts.buffer.size())});
+    }
+
+    // The row's cells, as its CSV line writes them.
+    void write(std::size_t row, calc_outcome& outcome, const calc_state& s,
+               const row_request& request, run_texts& texts) {
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        const double face = row_face(outcome, request.face);
+        const bool ok = outcome.kind == outcome_kind::ok;
+        // A callable bond's position is that of the bond priced to worst.
+        const calc_state& priced = ok && outcome.calls ? outcome.calls->worst_state : s;
+        text(texts, row, places_.security,
+             s.security_name[0] ? std::string_view(s.security_name) : request.security);
+        if (layout_.convention && ok) text(texts, row, places_.convention, convention_name(s.convention));
+        std::size_t k = 0;
+        auto figure = [&](double value) {
+            figures_[k++][row] = ok && std::isfinite(value) ? value : none;
+        };
+        figure(static_cast<double>(s.formula));
+        for (const result_figure& f : result_figures) figure(ok && f.applies(s) ? f.value(s) : none);
+        if (layout_.positions) {
+            position p{};
+            if (ok) p = position_of(priced, face);
+            const double values[] = {p.market_value,    p.accrued_amount,  p.dirty_value,
+                                     p.dv01,            p.duration_weight, p.macaulay_weight,
+                                     p.bond_equivalent_yield};   // ORDER POSITION
+            for (const double v : values) figure(v);
+        }
+        if (layout_.calls) {
+            const redemption_analysis* a = ok ? outcome.calls.get() : nullptr;
+            if (a != nullptr) {
+                const redemption_candidate& worst = a->worst_candidate();
+                figure(a->price_to_worst());
+                figure(a->yield_to_worst());
+                text(texts, row, places_.worst_date, date_text(worst.date, false));
+                figure(worst.redemption);
+            } else {
+                figure(none);
+                figure(none);
+                figure(none);
+            }
+        }
+        if (!ok) text(texts, row, places_.error, row_error(outcome));
+        if (layout_.warning) text(texts, row, places_.warning, outcome.warning);
+    }
+
+    const column_layout& layout_;
+    const result_places& places_;
+    const std::vector<frame_column>& columns_;
+    const std::size_t rows_;
+    const std::vector<double*>& figures_;
+    frame_outcome& outcome_;
+    const std::size_t runs_;
+    std::atomic<std::size_t> next_run_{0};
+    std::atomic<bool> stop_{false}, out_of_memory_{false};
+};
+
+}  // namespace
+
+bool frame_result_columns(const std::vector<std::string>& names, std::vector<result_spec>& specs,
+                          std::string& message) {
+    column_layout layout;
+    if (!read_layout(names, layout, message)) return false;
+    specs = places_for(layout).specs;
+    return true;
+}
+
+frame_outcome run_frame(const std::vector<std::string>& names,
+                        const std::vector<frame_column>& columns, std::size_t rows,
+                        unsigned jobs, const std::vector<double*>& figures,
+                        const std::function<bool()>& interrupted) {
+    column_layout layout;
+    std::string message;
+    if (!read_layout(names, layout, message)) throw std::invalid_argument(message);
+    const result_places places = places_for(layout);
+    if (figures.size() != places.figure_count || columns.size() != names.size())
+        throw std::invalid_argument("one array for each figure and one column for each name");
+
+    frame_outcome outcome;
+    frame_job job(layout, places, columns, rows, figures, outcome);
+    const std::size_t runs = outcome.runs.size();
+    jobs = static_cast<unsigned>(std::clamp<std::size_t>(runs, 1, std::max(jobs, 1u)));
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = 0;
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < jobs && runs != 0; ++i) {
+        try {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+            }
+            threads.emplace_back([&] {
+                job.work();
+                std::lock_guard lock(mutex);
+                if (--running == 0) finished.notify_all();
+            });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+    }
+    const auto tick = std::chrono::milliseconds(100);
+    if (threads.empty()) {
+        // No thread at all: the calling thread calculates, asking between runs.
+        auto next = std::chrono::steady_clock::now() + tick;
+        job.work([&] {
+            if (std::chrono::steady_clock::now() < next) return;
+            next = std::chrono::steady_clock::now() + tick;
+            if (interrupted()) {
+                outcome.interrupted = true;
+                job.stop();
+            }
+        });
+    } else {
+        std::unique_lock lock(mutex);
+        while (!finished.wait_for(lock, tick, [&] { return running == 0; })) {
+            lock.unlock();
+            if (!outcome.interrupted && interrupted()) {
+                outcome.interrupted = true;
+                job.stop();
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& t : threads) t.join();
+    if (job.out_of_memory()) throw std::bad_alloc();
+    for (const run_texts& run : outcome.runs) {
+        if (run.warned != 0 && outcome.warned == 0) {
+            outcome.first_warned = run.first_warned;
+            outcome.first_warning = run.first_warning;
+        }
+        outcome.warned += run.warned;
+    }
+    return outcome;
+}
