@@ -16,10 +16,12 @@
 #include "batch/messages.h"
 #include "batch/request_steps.h"
 #include "batch/trade_settlement.h"
+#include "calculation/curve_spreads.h"
 #include "calculation/driver.h"
 #include "calculation/formula_selection.h"
 #include "core/catalogue.h"
 #include "core/coupon_dates.h"
+#include "formulas/z_spread.h"
 #include "input/choice_groups.h"
 #include "input/date_entry.h"
 #include "input/table_form.h"
@@ -462,6 +464,95 @@ calc_outcome run_request(const row_request& request, calc_state& s, request_work
 
 namespace {
 
+// The curve of a calculated security's settlement, with its spreads and key rates added to
+// the outcome; "" or why the curve cannot serve it.
+std::string add_curve_spreads(const curve_source& source, calc_state& s, calc_outcome& outcome) {
+    const curve_set* set = nullptr;
+    if (std::string refusal = source.at(s.settle.julian, set); !refusal.empty())
+        return "--curve: " + refusal;
+    outcome.curve = set;
+    outcome.spreads = std::make_shared<const spread_figures>(
+        curve_spreads(s, *set, outcome.calls ? &outcome.calls->worst_state : nullptr));
+    return {};
+}
+
+void set_field(calc_request& request, const char* name, std::string_view text) {
+    request.fields[name] = std::string(text);
+}
+void set_field(row_request& request, const char* name, std::string_view text) {
+    request.fields.push_back({name, text});
+}
+
+// A spread given instead of a yield or a price: the request validated as from a stand-in
+// target, then the target the spread gives set in its place, with the form's own checks (a
+// yield above 0, a price above 0). --g-spread gives the yield, the curve's par yield at
+// maturity plus the spread; --z-spread the price, the security's own cash flows discounted
+// on the zero curve at the spread, less the accrued interest.
+template <typename Request>
+calc_outcome validate_from_spread(const Request& request, calc_state& s, std::string& warning,
+                                  request_workspace* space, trade_settlement& found) {
+    if (request.spread == spread_both) return usage("give --g-spread or --z-spread, not both");
+    const std::string option = request.spread == spread_g ? "--g-spread" : "--z-spread";
+    if (request.curve == nullptr) return usage(option + " is a spread to a curve: give --curve");
+    for (const auto& [name, value] : request.fields)
+        if (!value.empty() && (name == "price" || name == "yield" || name == "discount-rate"))
+            return usage(option + " gives the " + (request.spread == spread_g ? "yield" : "price") +
+                         ": not --" + std::string(name) + " as well");
+    const std::string_view text = trimmed(request.spread_text);
+    double bp = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bp);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(bp))
+        return usage(option + ": not a number of basis points '" + shown(request.spread_text) + "'");
+    const int number = find_security(std::string(request.security));
+    const bool discount = number >= 0 && control[number][col_class] == class_discount;
+    if (discount && request.spread == spread_g)
+        return usage("--g-spread is not an input of " + std::string(names[number]) +
+                     ": its price comes from a discount rate (give --z-spread)");
+    // The stand-in target: its figures are not kept.
+    Request stand_in = request;
+    set_field(stand_in, discount ? "discount-rate" : "yield", "5");
+    std::string stand_in_warning;
+    calc_outcome outcome = validate(stand_in, s, request.spread == spread_g ? warning : stand_in_warning,
+                                    space, found);
+    if (outcome.kind != outcome_kind::ok) return outcome;
+    const curve_set* set = nullptr;
+    if (std::string refusal = request.curve->at(s.settle.julian, set); !refusal.empty())
+        return usage("--curve: " + refusal);
+    const input_places& p = places();
+    if (request.spread == spread_g) {
+        s.Y = curve_par_yield(set->curve, curve_years(s, s.maturity)) + bp / 1e4;
+        if (!(s.Y > 0.0)) {
+            calc_outcome refused = date_error(inputs[p.yield].id, error_message[3]);
+            refused.code = 3;
+            return refused;
+        }
+        return outcome;
+    }
+    double price = 0;
+    try {
+        calc_state trial = s;
+        compute_control(trial);
+        price = curve_price(set->curve, timed_flows(trial), bp / 1e4) - price_accrued_interest(trial);
+    } catch (const fatal_error& e) {
+        outcome.kind = outcome_kind::fatal;
+        outcome.message = e.what();
+        return outcome;
+    }
+    stand_in = request;
+    set_field(stand_in, "price", "100");
+    s = calc_state();
+    found = trade_settlement();
+    outcome = validate(stand_in, s, warning, space, found);
+    if (outcome.kind != outcome_kind::ok) return outcome;
+    if (!(price > 0.0) || !std::isfinite(price)) {
+        calc_outcome refused = date_error(inputs[p.price].id, error_message[2]);
+        refused.code = 2;
+        return refused;
+    }
+    s.P = price;
+    return outcome;
+}
+
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
                            request_workspace* space) {
@@ -472,7 +563,8 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
             return usage("--convention: invalid value '" + shown(*choice) + "'");
     }
     trade_settlement found;
-    calc_outcome outcome = validate(request, s, warning, space, found);
+    calc_outcome outcome = request.spread < 0 ? validate(request, s, warning, space, found)
+                                              : validate_from_spread(request, s, warning, space, found);
     outcome.calendar = found.calendar;
     if (outcome.kind != outcome_kind::ok) return outcome;
     outcome.settlement = found;
@@ -489,6 +581,10 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
         if (validated) {
             const std::vector<std::string_view> calls(request.calls.begin(), request.calls.end());
             const std::string refusal = price_call_schedule(calls, *validated, s, outcome.calls, warning);
+            if (!refusal.empty()) return usage(refusal);
+        }
+        if (request.curve != nullptr) {
+            const std::string refusal = add_curve_spreads(*request.curve, s, outcome);
             if (!refusal.empty()) return usage(refusal);
         }
     } catch (const fatal_error& e) {
