@@ -66,6 +66,7 @@ spread_figures curve_spreads(calc_state& s, const curve_set& set, const calc_sta
     f.curve_duration = curve_duration(set.curve, set.parallel, key_rate_shift, flows, spread);
     f.key_rates.reserve(set.bumped.size());
     for (const yield_curve& bumped : set.bumped)
-        f.key_rates.push_back(curve_duration(set.curve, bumped, key_rate_shift, flows, spread));
+        // Plus zero: a node the flows do not reach has no duration, not a negative zero.
+        f.key_rates.push_back(curve_duration(set.curve, bumped, key_rate_shift, flows, spread) + 0.0);
     return f;
 }
