@@ -226,11 +226,14 @@ struct batch_runner::shared {
     unsigned working = 0;       // threads still taking pieces
     bool closed = false;
     std::vector<std::thread> threads;
+    std::shared_ptr<const curve_source> curve;
 };
 
 batch_runner::batch_runner(std::string header, row_writer rows,
-                           std::vector<std::string> text_columns, unsigned jobs)
+                           std::vector<std::string> text_columns, unsigned jobs,
+                           std::shared_ptr<const curve_source> curve)
     : shared_(std::make_unique<shared>()) {
+    shared_->curve = std::move(curve);
     shared_->header = std::move(header);
     shared_->write_row = std::move(rows);
     shared_->text_columns = std::move(text_columns);
@@ -297,6 +300,7 @@ bool batch_runner::run_piece(piece& p) {
     try {
         batch_options options;
         options.window = piece_window;
+        options.curve = shared_->curve;
         const batch_outcome outcome = calculate_batch(source, sink, options);
         p.status = outcome.status;
         switch (outcome.stop) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch/curve_source.h"
+
 // One result column. Numbers are read back exactly (the batch writes each as the shortest
 // text of its double). A text column keeps every cell's text; another column keeps, beside
 // its numbers, the text of any cell that is not a number.
@@ -44,8 +46,9 @@ class batch_runner {
 public:
     // `header` the batch column names as a CSV line; `text_columns` the result columns to
     // read as texts; `jobs` threads, each running one piece at a time (at least one).
+    // `curve`, when given, is every row's curve (the spread columns).
     batch_runner(std::string header, row_writer rows, std::vector<std::string> text_columns,
-                 unsigned jobs);
+                 unsigned jobs, std::shared_ptr<const curve_source> curve = {});
     ~batch_runner();
     batch_runner(const batch_runner&) = delete;
     batch_runner& operator=(const batch_runner&) = delete;

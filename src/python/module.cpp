@@ -222,9 +222,28 @@ py::list result_columns(const result_table& table) {
 
 // Rows through the batch: `names` its column names, `columns` one sequence of values each.
 // Returns (result columns, rows with a warning, the first of them from 1, its warning).
+// The curve Python gives: None, ("file", path, kind) or ("nodes", [(tenor, yield)], kind),
+// the yields in percent. A curve that is refused is a ValueError naming what is wrong.
+std::shared_ptr<const curve_source> read_curve(const py::object& curve) {
+    if (curve.is_none()) return {};
+    const py::tuple given = curve.cast<py::tuple>();
+    const std::string form = given[0].cast<std::string>();
+    const int kind = find_curve_kind(given[2].cast<std::string>());
+    if (kind < 0) throw py::value_error("curve_kind is par or zero");
+    std::shared_ptr<const curve_source> out;
+    const std::string refusal =
+        form == "file" ? curve_source::from_file(given[1].cast<std::string>(), kind, out)
+                       : curve_source::from_lines(
+                             given[1].cast<std::vector<std::pair<std::string, double>>>(), kind, out);
+    if (!refusal.empty()) throw py::value_error(refusal);
+    return out;
+}
+
 py::list run_rows(const std::vector<std::string>& names, const py::list& columns,
                   const std::vector<int>& shifts, unsigned jobs,
-                  const std::vector<std::string>& text_columns, const py::tuple& missing) {
+                  const std::vector<std::string>& text_columns, const py::tuple& missing,
+                  const py::object& curve_given) {
+    const std::shared_ptr<const curve_source> curve = read_curve(curve_given);
     if (names.empty() || names.size() != columns.size())
         throw py::value_error("one name for each column, and at least one column");
     const missing_values objects = read_missing(missing);
@@ -264,7 +283,7 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
     int status;
     {
         py::gil_scoped_release unlocked;
-        batch_runner runner(header, write_row, text_columns, jobs);
+        batch_runner runner(header, write_row, text_columns, jobs, curve);
         for (std::size_t first = 0; first < rows; first += piece_rows)
             runner.add(first, std::min(piece_rows, rows - first));
         status = runner.finish(table, message, warnings);
@@ -280,7 +299,9 @@ py::list run_rows(const std::vector<std::string>& names, const py::list& columns
 // One security through the request path: ("ok", JSON of the state, warning or ""),
 // ("input", message, code, batch column), ("usage", message) or ("fatal", message).
 py::tuple calculate(const std::vector<std::string>& names, const py::list& values,
-                    const std::vector<int>& shifts, const py::tuple& missing) {
+                    const std::vector<int>& shifts, const py::tuple& missing,
+                    const py::object& curve_given) {
+    const std::shared_ptr<const curve_source> curve = read_curve(curve_given);
     if (names.size() != values.size()) throw py::value_error("one value for each name");
     const missing_values objects = read_missing(missing);
     std::vector<std::string> cells;
@@ -289,6 +310,7 @@ py::tuple calculate(const std::vector<std::string>& names, const py::list& value
     calc_request request;
     std::string message;
     if (!batch_row_request(names, cells, request, message)) throw py::type_error(message);
+    request.curve = curve.get();
 
     calc_state s;
     calc_outcome outcome;
@@ -434,6 +456,7 @@ PYBIND11_MODULE(_calvorin, m) {
           "The batch column a header name stands for (by its name or an alias), or None.");
     m.def("run_rows", &run_rows, py::arg("names"), py::arg("columns"), py::arg("shifts"),
           py::arg("jobs"), py::arg("text_columns"), py::arg("missing") = py::tuple(),
+          py::arg("curve") = py::none(),
           "Rows through the batch engine; its result columns.");
     m.def("business_days", &business_days, py::arg("days"), py::arg("calendar"), py::arg("holidays"),
           "whether each Julian day number is a business day of the calendar");
@@ -443,7 +466,7 @@ PYBIND11_MODULE(_calvorin, m) {
     m.def("holiday_file_days", &holiday_file_days, py::arg("path"),
           "the closes of a holiday file as Julian day numbers");
     m.def("calculate", &calculate, py::arg("names"), py::arg("values"), py::arg("shifts"),
-          py::arg("missing") = py::tuple(),
+          py::arg("missing") = py::tuple(), py::arg("curve") = py::none(),
           "One security through the request path.");
     m.def("warnings_line", &warnings_line, py::arg("rows"), py::arg("first_row"),
           py::arg("first"), "The line that counts the rows with warnings and names the first.");
