@@ -19,6 +19,8 @@ from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageErro
 # is read as float64; a cell of one that is no number keeps its text (the column becomes
 # object).
 TEXT_COLUMNS = ("security", "error", "warning")
+# The spread inputs that share their names with the figures they give back: read as numbers.
+SPREAD_FIGURES = ("g_spread", "z_spread")
 WHOLE_NUMBER_COLUMNS = {"row": "int64", "formula": "Int64"}
 
 # Values that stand for a missing field besides None and NaN.
@@ -193,7 +195,8 @@ def _price(frame, jobs, shifts=(), first_row=1, curve=None):
         columns.insert(0, [None] * len(frame))
         column_shifts.insert(0, 0)
     columns, warned, warned_row, first_warning = _calvorin.run_rows(
-        batch, columns, column_shifts, jobs or 0, list(TEXT_COLUMNS) + names, MISSING, curve)
+        batch, columns, column_shifts, jobs or 0,
+        list(TEXT_COLUMNS) + [n for n in names if n not in SPREAD_FIGURES], MISSING, curve)
     result = _result_columns(columns, frame.index)
     if first_row != 1:
         result["row"] += first_row - 1

@@ -4,7 +4,6 @@ yields in percent, tenors as "2Y" or "18M", dates as datetime.date or text."""
 
 import datetime
 import os
-from collections.abc import Mapping
 
 import pandas as pd
 
@@ -30,7 +29,7 @@ def curve_argument(curve, curve_kind="par"):
         if key is None or "yield" not in columns:
             raise ValueError("a curve DataFrame has a 'tenor' (or 'date') and a 'yield' column")
         pairs = zip(curve[key], curve[columns["yield"]])
-    elif isinstance(curve, Mapping):
+    elif hasattr(curve, "items"):
         pairs = curve.items()
     else:
         raise TypeError("curve is a file path, a dict {tenor: yield} or a DataFrame")
