@@ -63,10 +63,19 @@ spread_figures curve_spreads(calc_state& s, const curve_set& set, const calc_sta
     const std::vector<timed_flow> flows = timed_flows(s);
     const double spread = z_spread(s, set.curve, flows, dirty_price_unrounded(s));
     f.z_spread = spread * 1e4;
-    f.curve_duration = curve_duration(set.curve, set.parallel, key_rate_shift, flows, spread);
-    f.key_rates.reserve(set.bumped.size());
-    for (const yield_curve& bumped : set.bumped)
-        // Plus zero: a node the flows do not reach has no duration, not a negative zero.
-        f.key_rates.push_back(curve_duration(set.curve, bumped, key_rate_shift, flows, spread) + 0.0);
+    curve_durations(set, flows, spread, f.curve_duration, f.key_rates);
     return f;
+}
+
+void curve_durations(const curve_set& set, const std::vector<timed_flow>& flows, double spread,
+                     double& parallel, std::vector<double>& key_rates) {
+    const double price = curve_price(set.curve, flows, spread);
+    const auto duration = [&](const yield_curve& moved) {
+        // Plus zero: a node the flows do not reach has no duration, not a negative zero.
+        return -(curve_price(moved, flows, spread) - price) / (price * key_rate_shift) + 0.0;
+    };
+    parallel = duration(set.parallel);
+    key_rates.clear();
+    key_rates.reserve(set.bumped.size());
+    for (const yield_curve& bumped : set.bumped) key_rates.push_back(duration(bumped));
 }

@@ -43,6 +43,11 @@ std::vector<timed_flow> timed_flows(const calc_state& s);
 // plus the accrued interest the price formula subtracts.
 double dirty_price_unrounded(const calc_state& s);
 
+// The duration to a parallel move of the curve and each node's key rate, of `flows` at
+// `spread`: -(1/P) dP/dy for a move of key_rate_shift, the price at the curve found once.
+void curve_durations(const curve_set& set, const std::vector<timed_flow>& flows, double spread,
+                     double& parallel, std::vector<double>& key_rates);
+
 // The spread figures of a calculated security (`worst`, when not null, is a callable bond's
 // calculation to its worst date). Spreads in basis points, durations in years.
 struct spread_figures {
