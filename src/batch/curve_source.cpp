@@ -45,9 +45,10 @@ std::string curve_source::from_text(std::string_view text, const std::string& na
     source->name_ = name;
     std::string refusal = built(kind, source->text_, name, 0, source->fixed_);
     if (!refusal.empty()) {
-        // A curve by date needs a settlement: its lines are checked against the earliest day.
-        curve_set early;
-        if (!built(kind, source->text_, name, 1, early).empty()) return refusal;
+        // A curve by date needs a settlement: its lines are read against the earliest day,
+        // and it is built for each settlement it serves.
+        curve_input early;
+        if (!parse_curve(source->text_, name, 1, early).empty()) return refusal;
         source->dated_ = true;
         source->labels_ = early.labels;
     } else {

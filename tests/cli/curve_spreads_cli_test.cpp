@@ -188,6 +188,23 @@ TEST(CurveSpreadsCli, ReportAndBatchColumns) {
     EXPECT_EQ(plain.out.find("z_spread"), std::string::npos);
 }
 
+// A curve by date is a curve by tenor whose nodes lie that many years of 365 days after the
+// settlement.
+TEST(CurveSpreadsCli, ByDateAsByTenor) {
+    const std::string by_date = curve_file("by-date", "date,yield\n2027-12-23,4.05\n12/20/2036,4.22\n");
+    const std::string by_tenor = curve_file("by-tenor", "tenor,yield\n1Y,4.05\n10Y,4.22\n");
+    const std::vector<std::string> bond = {"Corporate Coupon", "--settlement", "12/23/2026",
+                                           "--maturity", "11/15/2035", "--rate", "5", "--yield", "6",
+                                           "--curve"};
+    std::vector<std::string> dated = bond, tenors = bond;
+    dated.push_back(by_date);
+    tenors.push_back(by_tenor);
+    const nlohmann::json a = run_json(dated), b = run_json(tenors);
+    EXPECT_EQ(a["z_spread"], b["z_spread"]);
+    EXPECT_EQ(a["g_spread"], b["g_spread"]);
+    EXPECT_EQ(a["key_rate_durations"][0]["tenor"], "2027-12-23");
+}
+
 TEST(CurveSpreadsCli, Refusals) {
     const std::string curve = std::string(CALVORIN_EXAMPLES_DIR) + "/par-curve.csv";
     const std::string bad = curve_file("bad", "tenor,yield\n1Y,4\n2Y,four\n");
@@ -206,6 +223,8 @@ TEST(CurveSpreadsCli, Refusals) {
         {{"--z-spread", "ninety", "--curve", curve}, "not a number of basis points"},
         {{"--yield", "6", "--report", "spreads"}, "give --curve"},
         {{"--yield", "6", "--curve-kind", "zero"}, "--curve-kind goes with --curve"},
+        {{"--yield", "6", "--curve", curve_file("passed", "date,yield\n2026-06-15,4\n2030-01-01,4.2\n")},
+         "line 2: the date 2026-06-15 is not after the settlement date"},
     };
     for (const refusal& c : cases) {
         std::vector<std::string> args = bond;
