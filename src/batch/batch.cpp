@@ -58,6 +58,7 @@ bool read_layout(csv_reader& reader, const batch_options& options, column_layout
     layout.jsonl = options.format == batch_format::jsonl;
     layout.iso_dates = options.iso_dates;
     layout.holidays = options.holidays;
+    layout.curve = options.curve.get();
     return true;
 }
 

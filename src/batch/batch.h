@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/csv.h"
+#include "batch/curve_source.h"
 #include "batch/request.h"
 
 // Exit statuses of a batch.
@@ -58,6 +59,8 @@ struct batch_options {
     bool iso_dates = false;   // the dates of jsonl as YYYY-MM-DD
     // Closes added to every row's calendar (--holidays), ascending Julian day numbers.
     std::vector<std::int32_t> holidays;
+    // The curve every row's spreads and key rates are figured to (--curve), or null.
+    std::shared_ptr<const curve_source> curve;
 };
 
 struct batch_outcome {

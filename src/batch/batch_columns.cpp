@@ -68,6 +68,7 @@ bool read_header(const csv_block& block, column_layout& layout, std::string& mes
             layout.warning = true;
         if (column->kind == input_kind::position) layout.positions = true;
         if (column->kind == input_kind::calls) layout.calls = layout.warning = true;
+        if (column->kind == input_kind::spread) layout.warning = true;
         if (column == input_by_column("convention")) layout.convention = true;
         layout.columns.push_back(column);
     }

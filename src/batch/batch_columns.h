@@ -31,6 +31,7 @@ struct column_layout {
     bool jsonl = false;
     bool iso_dates = false;
     std::span<const std::int32_t> holidays;   // the batch's added closes, for every row
+    const curve_source* curve = nullptr;      // the batch's curve: the spread columns
     // The input columns in the order of their option names, so that a row's request takes
     // its texts in the order its maps keep them (each at the end, without a search).
     std::vector<std::size_t> by_option;
@@ -95,6 +96,7 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
     else
         request.clear();   // keeping the room of its steps
     request.holidays = layout.holidays;
+    request.curve = layout.curve;
     const std::size_t count = block.field_count(record);
     for (const std::size_t i : layout.by_option) {
         const input_column* column = layout[i];
@@ -128,6 +130,10 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
                 request.choices.push_back({column->option, text});
             break;
         case input_kind::position: request.face = text; break;
+        case input_kind::spread:
+            request.spread = request.spread < 0 ? column->id : spread_both;
+            request.spread_text = text;
+            break;
         case input_kind::calls:
             for (std::size_t from = 0;;) {
                 const std::size_t semicolon = text.find(';', from);

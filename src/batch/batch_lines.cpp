@@ -12,6 +12,7 @@
 #include "batch/json_output.h"
 #include "batch/messages.h"
 #include "batch/results.h"
+#include "batch/spread_output.h"
 
 namespace batch_detail {
 
@@ -77,6 +78,7 @@ void append_json_row(std::string& out, const row_line& line, const position& p, 
         if (!j.contains(layout.passed_names[k])) j[layout.passed_names[k]] = std::string(line.passed(k));
     if (line.ok && layout.positions) add_position(j, p, face);
     if (line.ok && line.outcome.calls) add_call_json(j, *line.outcome.calls, layout.iso_dates);
+    if (line.ok && line.outcome.spreads) add_spread_json(j, *line.outcome.spreads, *line.outcome.curve);
     if (!line.outcome.warning.empty()) j["warning"] = line.outcome.warning;
     out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out.push_back('\n');
@@ -102,6 +104,11 @@ void append_csv_figures(std::string& out, const calc_state& s, const column_layo
     }
 }
 
+// The count of the spread columns: none without a curve.
+std::size_t spread_cells(const column_layout& layout) {
+    return layout.curve != nullptr ? spread_column_names(*layout.curve, layout.calls).size() : 0;
+}
+
 void append_csv_row(std::string& out, const row_line& line, const position& p) {
     const column_layout& layout = line.layout;
     append_number(out, line.row);
@@ -118,13 +125,15 @@ void append_csv_row(std::string& out, const row_line& line, const position& p) {
     if (!line.ok) {
         // No formula and no figures.
         out.append(1 + result_figures.size() + (layout.positions ? std::size(position_names) : 0) +
-                       (layout.calls ? std::size(call_column_names) : 0),
+                       (layout.calls ? std::size(call_column_names) : 0) + spread_cells(layout),
                    ',');
         out.push_back(',');
         append_csv_field(out, row_error(line.outcome) + line.lines_note);
     } else {
         append_csv_figures(out, line.s, layout, p);
         if (layout.calls) append_call_cells(out, line.outcome.calls.get(), layout.iso_dates);
+        if (layout.curve != nullptr)
+            append_spread_cells(out, line.outcome.spreads.get(), layout.calls, spread_cells(layout));
         out.push_back(',');
     }
     if (layout.warning) {
@@ -149,6 +158,7 @@ bool append_row(std::string& out, std::uint64_t row, calc_outcome& outcome, cons
         if (ok) {
             p = position_of(priced, face);
             add_row(totals, priced, p);
+            if (outcome.spreads) totals.spreads.add_row(*outcome.spreads, p.dirty_value);
         } else {
             ++totals.failed;
         }
@@ -176,6 +186,11 @@ std::string result_header(const column_layout& layout) {
         for (const char* name : position_names) line += std::string(",") + name;
     if (layout.calls)
         for (const char* name : call_column_names) line += std::string(",") + name;
+    if (layout.curve != nullptr)
+        for (const std::string& name : spread_column_names(*layout.curve, layout.calls)) {
+            line.push_back(',');
+            append_csv_field(line, name);
+        }
     line += ",error";
     if (layout.warning) line += ",warning";
     return line + '\n';

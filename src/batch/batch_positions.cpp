@@ -84,6 +84,7 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout,
             j["lines"] = data_lines;
             j["records"] = records;
         }
+        if (layout.curve != nullptr) add_spread_summary(j, t.spreads, *layout.curve);
         return nlohmann::json{{"summary", nlohmann::json(j)}}.dump() + '\n';
     }
     const double yield = portfolio_totals::average(t.yield, t.yield_weight);
@@ -111,6 +112,8 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout,
         append_csv_number(line, v);
     }
     if (layout.calls) line.append(std::size(call_column_names), ',');
+    if (layout.curve != nullptr)
+        append_spread_summary(line, t.spreads, layout.calls, layout.curve->labels().size());
     line.push_back(',');
     append_csv_field(line, failed);
     if (layout.warning) line.push_back(',');
@@ -120,7 +123,8 @@ std::string summary_line(const portfolio_totals& t, const column_layout& layout,
 // The summary as a file of its own: a JSON object (jsonl), or a CSV header and line of the
 // summary object's names.
 std::string summary_file_text(const portfolio_totals& t, const column_layout& layout) {
-    const nlohmann::ordered_json j = summary_json(t);
+    nlohmann::ordered_json j = summary_json(t);
+    if (layout.curve != nullptr) add_spread_summary(j, t.spreads, *layout.curve);
     if (layout.jsonl) return nlohmann::json{{"summary", nlohmann::json(j)}}.dump() + '\n';
     std::string header, line;
     for (const auto& [name, value] : j.items()) {

@@ -11,6 +11,7 @@
 #include "calvorin.h"
 #include "batch/batch_columns.h"
 #include "batch/results.h"
+#include "batch/spread_output.h"
 #include "core/calendar.h"
 #include "formulas/equivalent_yields.h"
 
@@ -23,7 +24,9 @@ struct portfolio_totals {
     double market_value = 0, accrued_amount = 0, dirty_value = 0, dv01 = 0, duration_weight = 0,
            macaulay_weight = 0;
     double yield = 0, yield_weight = 0, convexity = 0, convexity_weight = 0;
+    spread_totals spreads;   // with a curve
     void add(const portfolio_totals& o) {
+        spreads.add(o.spreads);
         calculated += o.calculated;
         failed += o.failed;
         market_value += o.market_value;

@@ -101,6 +101,14 @@ const input_column table[] = {
      "business days of the settlement from --deal and of the cash flows' payment dates "
      "(default us-bond: the US bond market's closes)",
      ""},
+    {"g-spread", "g_spread", k::spread, spread_g, number_limit, nullptr, {},
+     "spread to the par curve of --curve at maturity, instead of a yield (solves for the "
+     "price)",
+     "basis points"},
+    {"z-spread", "z_spread", k::spread, spread_z, number_limit, nullptr, {},
+     "spread over the zero curve of --curve at which the cash flows are discounted, instead "
+     "of a price (solves for the yield)",
+     "basis points"},
 };
 
 }  // namespace

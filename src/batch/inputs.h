@@ -7,8 +7,16 @@
 #include <string_view>
 
 // A field of the form; another name of one; the dated date (a date beyond the form, from
-// which coupon dates are derived); the par amount held (the batch's positions).
-enum class input_kind { security, field, steps, choice, field_alias, dated, position, calls };
+// which coupon dates are derived); the par amount held (the batch's positions); a spread to
+// the curve that gives the yield or the price.
+enum class input_kind { security, field, steps, choice, field_alias, dated, position, calls, spread };
+
+// The spreads a price or a yield may be given as (input_column::id of a spread input).
+enum spread_input : int {
+    spread_g = 0,      // the yield: the curve's par yield at maturity plus the spread
+    spread_z = 1,      // the price: the cash flows discounted on the curve at the spread
+    spread_both = 2,   // both given: refused
+};
 
 #include "input/choice_groups.h"
 
@@ -40,8 +48,9 @@ struct input_column {
 
 // Every input, in the batch header's documented order: the security, the eleven fields,
 // the steps, the choices; then the other name of the issue date, the dated date and the
-// face amount; then the settlement's days and calendar, when it is found from the deal date.
-constexpr std::size_t input_count = 27;
+// face amount; then the settlement's days and calendar, when it is found from the deal date;
+// then the spreads to a curve.
+constexpr std::size_t input_count = 29;
 extern const std::span<const input_column, input_count> inputs;
 
 // The input of an option name, or of a batch column name; null when there is none.

@@ -5,6 +5,7 @@
 #include "batch/inputs.h"
 #include "batch/request.h"
 #include "batch/results.h"
+#include "batch/spread_output.h"
 #include "core/calendar.h"
 #include "core/catalogue.h"
 #include "formulas/cash_flows.h"
@@ -184,6 +185,8 @@ json state_json(const calc_state& s, const json_style& style) {
     // Named only when it is not the street convention, so that street output stays as it was.
     if (s.convention != convention_street) j["convention"] = convention_name(s.convention);
     if (style.outcome != nullptr && style.outcome->calls) add_call_json(j, *style.outcome->calls, style.iso_dates);
+    if (style.outcome != nullptr && style.outcome->spreads)
+        add_spread_json(j, *style.outcome->spreads, *style.outcome->curve);
     return j;
 }
 

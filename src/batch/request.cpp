@@ -15,6 +15,7 @@
 #include "batch/inputs.h"
 #include "batch/messages.h"
 #include "batch/request_steps.h"
+#include "batch/spread_request.h"
 #include "batch/trade_settlement.h"
 #include "calculation/driver.h"
 #include "calculation/formula_selection.h"
@@ -89,11 +90,6 @@ std::string calc_outcome::error_text() const {
 
 namespace {
 
-// A stage's refusal: the outcome it gives, and false.
-bool refuse(calc_outcome& outcome, calc_outcome why) {
-    outcome = std::move(why);
-    return false;
-}
 
 std::ptrdiff_t index_of(const input_column* input) { return input - inputs.data(); }
 
@@ -145,22 +141,6 @@ bool apply_choices(const Request& request, table_form& form, const calc_state& s
     }
     return true;
 }
-
-// The texts as the form is given them, by input; `given` for those named at all, `derived`
-// for those found from the others. The views may point into the room kept here.
-struct field_texts {
-    std::string_view text[input_count];
-    date_buffer dates[input_count];
-    std::string made[2];   // derived coupon dates
-    bool given[input_count] = {};
-    bool derived[input_count] = {};
-    // Prices typed in 32nds with a dash, [0] the redemption and [1] the target price: the
-    // exact values the form's readings give way to (NaN for none), and the form's texts.
-    double exact[2] = {std::nan(""), std::nan("")};
-    std::string exact_texts[2];
-    int deal_code = 0;                   // the refusal of a deal date the settlement is found from
-    bool deal_from_settlement = false;   // the deal date copies the settlement date
-};
 
 // The price format a typed price is read in, when the form has one.
 const choice_button* price_format(const table_form& form) {
@@ -259,29 +239,6 @@ bool derive_dates(const Request& request, const table_form& form, calc_state& s,
     return true;
 }
 
-void add_missing(std::string& missing, std::string_view name) {
-    missing += missing.empty() ? "--" : ", --";
-    missing += name;
-}
-
-// Every shown field not given at all, named at once ("--maturity, --rate"); the targets
-// are named by the solve-for.
-std::string missing_fields(const table_form& form, const field_texts& t) {
-    const input_places& p = places();
-    std::string missing;
-    for (const std::ptrdiff_t i : p.form_fields()) {
-        const input_column& input = inputs[i];
-        if (input.id == id_target_price || input.id == id_target_yield ||
-            input.id == id_discount_rate || input.id == id_deal)   // the deal: derive_dates
-            continue;
-        if (!t.given[i] && !t.derived[i] && form.is_shown(input.id))
-            add_missing(missing, i == p.settlement && form.is_shown(id_deal) && t.text[p.deal].empty()
-                                     ? "settlement or --deal"
-                                     : input.option);
-    }
-    return missing;
-}
-
 // Solve for: a target price implies the yield, a target yield or discount rate the price;
 // without either, the --solve-for choice, else the security's preset.
 template <typename Request>
@@ -306,36 +263,6 @@ bool settle_solve_for(const Request& request, calc_state& s, const field_texts& 
     if (solve_for.empty())
         solve_for = preset_button(s, choice_groups[choice_solve_for]) == id_solve_yield ? "yield"
                                                                                       : "price";
-    return true;
-}
-
-// The target the solve-for needs, when it is not given, named with the missing fields.
-void add_missing_target(const table_form& form, const field_texts& t, std::string_view solve_for,
-                        std::string& missing) {
-    const input_places& p = places();
-    if (solve_for == "yield" && !t.given[p.price] && form.is_shown(id_target_price))
-        add_missing(missing, "price");
-    if (solve_for == "price" && !t.given[p.yield] && !t.given[p.discount_rate]) {
-        const bool yield = form.is_shown(id_target_yield), rate = form.is_shown(id_discount_rate);
-        if (yield && rate) add_missing(missing, "yield or --discount-rate");
-        else if (yield) add_missing(missing, "yield");
-        else if (rate) add_missing(missing, "discount-rate");
-    }
-}
-
-// The missing inputs refused at once, then a deal date the settlement is found from, as the
-// form refuses it.
-bool refuse_missing(const calc_state& s, const field_texts& t, std::string& missing,
-                    calc_outcome& outcome) {
-    // A settlement missing only for the deal date it comes from: that date's error below.
-    if (t.deal_code != 0 && missing == "--settlement") missing.clear();
-    if (!missing.empty())
-        return refuse(outcome, usage("missing " + missing + " for " + std::string(s.security_name)));
-    if (t.deal_code != 0) {
-        calc_outcome refused = date_error(id_deal, input_error_text(t.deal_code, ""));
-        refused.code = t.deal_code;
-        return refuse(outcome, std::move(refused));
-    }
     return true;
 }
 
@@ -455,6 +382,68 @@ calc_outcome run_request(const row_request& request, calc_state& s, request_work
 
 namespace {
 
+void set_field(calc_request& request, const char* name, std::string_view text) {
+    request.fields[name] = std::string(text);
+}
+void set_field(row_request& request, const char* name, std::string_view text) {
+    request.fields.push_back({name, text});
+}
+
+// A spread given instead of a yield or a price: the request validated as from a stand-in
+// target, then the target the spread gives set in its place, with the form's own checks (a
+// yield above 0, a price above 0). --g-spread gives the yield, the curve's par yield at
+// maturity plus the spread; --z-spread the price, the security's own cash flows discounted
+// on the zero curve at the spread, less the accrued interest.
+template <typename Request>
+calc_outcome validate_from_spread(const Request& request, calc_state& s, std::string& warning,
+                                  request_workspace* space, trade_settlement& found) {
+    double bp = 0;
+    bool discount = false;
+    if (std::string refusal = spread_refusal(request, bp, discount); !refusal.empty())
+        return usage(refusal);
+    // The stand-in target: its figures are not kept.
+    Request stand_in = request;
+    set_field(stand_in, discount ? "discount-rate" : "yield", "5");
+    std::string stand_in_warning;
+    calc_outcome outcome = validate(stand_in, s, request.spread == spread_g ? warning : stand_in_warning,
+                                    space, found);
+    if (outcome.kind != outcome_kind::ok) return outcome;
+    const curve_set* set = nullptr;
+    if (std::string refusal = request.curve->at(s.settle.julian, set); !refusal.empty())
+        return usage("--curve: " + refusal);
+    const input_places& p = places();
+    if (request.spread == spread_g) {
+        s.Y = yield_from_g_spread(s, *set, bp);
+        if (!(s.Y > 0.0)) {
+            calc_outcome refused = date_error(inputs[p.yield].id, input_error_text(error_target_yield));
+            refused.code = error_target_yield;
+            return refused;
+        }
+        return outcome;
+    }
+    double price = 0;
+    try {
+        price = price_from_z_spread(s, *set, bp);
+    } catch (const fatal_error& e) {
+        outcome.kind = outcome_kind::fatal;
+        outcome.message = e.what();
+        return outcome;
+    }
+    stand_in = request;
+    set_field(stand_in, "price", "100");
+    s = calc_state();
+    found = trade_settlement();
+    outcome = validate(stand_in, s, warning, space, found);
+    if (outcome.kind != outcome_kind::ok) return outcome;
+    if (!(price > 0.0) || !std::isfinite(price)) {
+        calc_outcome refused = date_error(inputs[p.price].id, input_error_text(error_target_price));
+        refused.code = error_target_price;
+        return refused;
+    }
+    s.P = price;
+    return outcome;
+}
+
 template <typename Request>
 calc_outcome run_validated(const Request& request, calc_state& s, std::string& warning,
                            request_workspace* space, const engine_choices* choices) {
@@ -467,7 +456,8 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
             return usage("--convention: invalid value '" + shown(*choice) + "'");
     }
     trade_settlement found;
-    calc_outcome outcome = validate(request, s, warning, space, found);
+    calc_outcome outcome = request.spread < 0 ? validate(request, s, warning, space, found)
+                                              : validate_from_spread(request, s, warning, space, found);
     outcome.calendar = found.calendar;
     if (outcome.kind != outcome_kind::ok) return outcome;
     outcome.settlement = found;
@@ -485,6 +475,10 @@ calc_outcome run_validated(const Request& request, calc_state& s, std::string& w
         if (validated) {
             const std::vector<std::string_view> calls(request.calls.begin(), request.calls.end());
             const std::string refusal = price_call_schedule(calls, *validated, s, outcome.calls, warning);
+            if (!refusal.empty()) return usage(refusal);
+        }
+        if (request.curve != nullptr) {
+            const std::string refusal = add_curve_spreads(*request.curve, s, outcome);
             if (!refusal.empty()) return usage(refusal);
         }
     } catch (const fatal_error& e) {

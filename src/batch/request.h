@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calvorin.h"
+#include "batch/curve_source.h"
 #include "batch/inputs.h"
 #include "batch/trade_settlement.h"
 #include "core/business_days.h"
@@ -29,6 +30,11 @@ struct calc_request {
     std::vector<std::string> calls;   // "PRICE@DATE" each: a callable bond's schedule
     std::string face;                 // the batch's par amount held; empty for 100
     std::span<const std::int32_t> holidays;   // closes added to the calendar (--holidays)
+    // The curve the spreads are figured to (--curve), or null; a spread given instead of a
+    // yield or a price (spread_input), -1 for none, and its text in basis points.
+    const curve_source* curve = nullptr;
+    int spread = -1;
+    std::string spread_text;
 };
 
 // A batch row's request: the same as calc_request, its texts views into the row, in slots
@@ -54,9 +60,13 @@ struct row_request {
     std::vector<std::string_view> calls;   // the same
     std::string_view face;
     std::span<const std::int32_t> holidays;   // the batch's --holidays, for every row
+    const curve_source* curve = nullptr;      // the batch's --curve, for every row
+    int spread = -1;                          // as calc_request's
+    std::string_view spread_text;
     char number[4] = {};   // the security's number, when `security` is given as one
     void clear() {
-        security = face = {};
+        security = face = spread_text = {};
+        spread = -1;
         fields.clear();
         choices.clear();
         steps.clear();
@@ -78,6 +88,8 @@ private:
 
 enum class outcome_kind { ok, usage, input, fatal };
 struct redemption_analysis;
+struct spread_figures;
+struct curve_set;
 
 struct calc_outcome {
     outcome_kind kind = outcome_kind::ok;
@@ -93,6 +105,9 @@ struct calc_outcome {
     trade_settlement settlement;
     // With calls: the candidates and the worst of them (see call_schedule).
     std::shared_ptr<const redemption_analysis> calls;
+    // With a curve: the spreads and the key rates, and the curve they are to.
+    std::shared_ptr<const spread_figures> spreads;
+    const curve_set* curve = nullptr;
     int exit_status() const;
     // "Error Invalid Input: …" or "Fatal Program Error: …"; the bare message for usage.
     std::string error_text() const;

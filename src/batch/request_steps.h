@@ -1,6 +1,7 @@
 // The stages of a request: the texts the form is given, the coupon dates derived.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstddef>
 #include <iterator>
@@ -127,5 +128,38 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 // derived coupon date by the settlement or the maturity, the message saying what was derived.
 void name_typed_date(calc_outcome& outcome, const std::string_view* text, const bool* derived,
                      std::ptrdiff_t deal_from);
+
+// A stage's refusal: the outcome it gives, and false.
+inline bool refuse(calc_outcome& outcome, calc_outcome why) {
+    outcome = std::move(why);
+    return false;
+}
+
+// The texts as the form is given them, by input; `given` for those named at all, `derived`
+// for those found from the others. The views may point into the room kept here.
+struct field_texts {
+    std::string_view text[input_count];
+    date_buffer dates[input_count];
+    std::string made[2];   // derived coupon dates
+    bool given[input_count] = {};
+    bool derived[input_count] = {};
+    // Prices typed in 32nds with a dash, [0] the redemption and [1] the target price: the
+    // exact values the form's readings give way to (NaN for none), and the form's texts.
+    double exact[2] = {std::nan(""), std::nan("")};
+    std::string exact_texts[2];
+    int deal_code = 0;                   // the refusal of a deal date the settlement is found from
+    bool deal_from_settlement = false;   // the deal date copies the settlement date
+};
+
+// Every shown field not given at all, named at once ("--maturity, --rate"); the targets
+// are named by the solve-for.
+std::string missing_fields(const table_form& form, const field_texts& t);
+// The target the solve-for needs, when it is not given, named with the missing fields.
+void add_missing_target(const table_form& form, const field_texts& t, std::string_view solve_for,
+                        std::string& missing);
+// The missing inputs refused at once, then a deal date the settlement is found from, as the
+// form refuses it.
+bool refuse_missing(const calc_state& s, const field_texts& t, std::string& missing,
+                    calc_outcome& outcome);
 
 }  // namespace request_detail

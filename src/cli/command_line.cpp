@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 #include "input/holiday_file.h"
 #include "input/table_form.h"
 #include "reports/calls_report.h"
+#include "reports/spreads_report.h"
 #include "reports/reports.h"
 
 namespace {
@@ -85,6 +87,7 @@ field_rule rule_of(const input_column& input, const table_form& form) {
     case input_kind::field_alias: return {"no", std::string("the same field as --") + input_by_control(input.id)->option};
     case input_kind::dated: return {"no", "none: a regular first coupon"};
     case input_kind::position: return {"no", "100"};
+    case input_kind::spread: return {"no", "none: needs --curve"};
     case input_kind::choice:
         if (input.group == nullptr) return {"no", choice_list(input).substr(0, choice_list(input).find('|'))};
         if (input.group == &choice_groups[choice_solve_for])
@@ -132,6 +135,7 @@ int list_fields(const std::string& security, std::ostream& out) {
         case input_kind::dated: takes = form.is_shown(id_next_coupon); break;
         case input_kind::steps: takes = form.is_shown(input.id); break;
         case input_kind::calls: takes = s.security_type == class_periodic; break;
+        case input_kind::spread: takes = input.id != spread_g || s.security_type != class_discount; break;
         case input_kind::choice:
             // The price convention matters to the periodic coupons alone.
             takes = input.group != nullptr ? input.id == 0 || form.is_shown(input.id)
@@ -222,6 +226,8 @@ struct command_options {
     std::map<std::string, std::string> fields, choices;
     std::vector<std::string> steps, calls;
     std::string face;   // the par amount held, for the position figures of --json
+    std::map<std::string, std::string> spreads;   // --g-spread, --z-spread
+    std::string curve_file, curve_kind = "par";
     bool list = false;
     std::string fields_of;
     bool explain = false;
@@ -251,6 +257,9 @@ void add_input_options(CLI::App& app, command_options& opts) {
             break;
         case input_kind::position:
             app.add_option(std::string("--") + input.option, opts.face, help);
+            break;
+        case input_kind::spread:
+            app.add_option(std::string("--") + input.option, opts.spreads[input.option], help);
             break;
         case input_kind::steps:
             app.add_option(std::string("--") + input.option, opts.steps, help)
@@ -282,7 +291,7 @@ void add_mode_options(CLI::App& app, command_options& opts) {
     app.add_flag("--json", opts.json, "print the whole calculation state as one JSON object");
     std::string report_list;
     for (const char* name : report_names) report_list += (report_list.empty() ? "" : "|") + std::string(name);
-    report_list += std::string("|") + calls_report_name;
+    report_list += std::string("|") + calls_report_name + "|" + spreads_report_name;
     app.add_option("--report", opts.reports,
                    report_list + " (one per --report, repeatable, in order; default price-yield)")
         ->allow_extra_args(false);
@@ -317,6 +326,13 @@ void add_batch_options(CLI::App& app, command_options& opts) {
     app.add_option("--holidays", opts.holidays_file,
                    "a file of closes added to the calendar, one date a line (MM/DD/YYYY or "
                    "YYYY-MM-DD, # comments); with --batch for every row");
+    app.add_option("--curve", opts.curve_file,
+                   "a yield curve file, one node a line (tenor,yield or date,yield; yields in "
+                   "percent): adds the spreads and key-rate durations; with --batch for every row");
+    app.add_option("--curve-kind", opts.curve_kind,
+                   "par|zero: the curve's yields are par yields of semiannual coupon bonds "
+                   "(default par) or semiannually compounded zero yields")
+        ->check(CLI::IsMember({"par", "zero"}));
     app.add_flag("--bash-completion", opts.completion, "")->group("");
 }
 
@@ -371,13 +387,14 @@ std::optional<int> run_listing(const CLI::App& app, const command_options& opts,
 }
 
 int run_batch_mode(const CLI::App& app, const command_options& opts,
-                   std::vector<std::int32_t> holidays, const standard_streams& streams,
-                   std::ostream& out) {
+                   std::vector<std::int32_t> holidays, std::shared_ptr<const curve_source> curve,
+                   const standard_streams& streams, std::ostream& out) {
     if (other_given(app, {"--batch", "--output", "--jobs", "--summary", "--summary-output",
-                          "--format", "--strict-columns", "--iso-dates", "--holidays"}))
+                          "--format", "--strict-columns", "--iso-dates", "--holidays", "--curve",
+                          "--curve-kind"}))
         return report_usage("--batch reads every input from its file; only --output, "
                             "--jobs, --summary, --summary-output, --format, "
-                            "--strict-columns, --iso-dates and --holidays go with it",
+                            "--strict-columns, --iso-dates, --holidays, --curve and --curve-kind go with it",
                             opts.json, out);
     batch_options options;
     options.jobs = opts.jobs;
@@ -386,6 +403,7 @@ int run_batch_mode(const CLI::App& app, const command_options& opts,
     options.strict_columns = opts.strict_columns;
     options.iso_dates = opts.iso_dates;
     options.holidays = std::move(holidays);
+    options.curve = std::move(curve);
     return run_batch(opts.batch, opts.batch_output, options, streams, opts.summary_output);
 }
 
@@ -421,6 +439,11 @@ calc_request request_of(const CLI::App& app, const command_options& opts,
     request.steps = opts.steps;
     request.calls = opts.calls;
     request.holidays = holidays;
+    for (const auto& [name, value] : opts.spreads)
+        if (app.count("--" + name) != 0) {
+            request.spread = request.spread < 0 ? input_by_option(name)->id : spread_both;
+            request.spread_text = value;
+        }
     return request;
 }
 
@@ -451,7 +474,7 @@ int run_single(const calc_request& request, const command_options& opts, bool wi
     }
     std::vector<std::string> reports = opts.reports;
     if (reports.empty()) reports.push_back("price-yield");
-    print_reports(s, reports, out, outcome.calls.get());
+    print_reports(s, reports, out, outcome.calls.get(), outcome.curve, outcome.spreads.get());
     if (opts.explain) out << explanation(s);
     if (opts.explain && !outcome.settlement.text.empty())
         out << "  " << outcome.settlement.explanation() << '\n';
@@ -476,10 +499,22 @@ int run_command_line(int argc, char** argv, const standard_streams& streams, std
         const std::string error = read_holiday_file(opts.holidays_file, holidays);
         if (!error.empty()) return report_usage("--holidays: " + error, opts.json, out);
     }
-    if (app.count("--batch") != 0) return run_batch_mode(app, opts, std::move(holidays), streams, out);
+    std::shared_ptr<const curve_source> curve;
+    if (app.count("--curve") != 0) {
+        const std::string error = curve_source::from_file(opts.curve_file, find_curve_kind(opts.curve_kind), curve);
+        if (!error.empty()) return report_usage("--curve: " + error, opts.json, out);
+    } else if (app.count("--curve-kind") != 0) {
+        return report_usage("--curve-kind goes with --curve", opts.json, out);
+    }
+    if (app.count("--batch") != 0)
+        return run_batch_mode(app, opts, std::move(holidays), std::move(curve), streams, out);
     double face_amount = 100;
     if (const std::optional<int> status = check_outputs(app, opts, face_amount, out)) return *status;
-    return run_single(request_of(app, opts, holidays), opts, app.count("--face") != 0, face_amount, out);
+    if (!curve && std::find(opts.reports.begin(), opts.reports.end(), spreads_report_name) != opts.reports.end())
+        return report_usage("--report spreads is the spreads to a curve: give --curve", opts.json, out);
+    calc_request request = request_of(app, opts, holidays);
+    request.curve = curve.get();
+    return run_single(request, opts, app.count("--face") != 0, face_amount, out);
 }
 
 }  // namespace

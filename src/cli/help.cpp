@@ -7,6 +7,7 @@
 #include "input/choice_groups.h"
 #include "reports/calls_report.h"
 #include "reports/reports.h"
+#include "reports/spreads_report.h"
 
 // A bash completion script for the options, their choices and the security names.
 std::string bash_completion(const CLI::App& app) {
@@ -27,10 +28,10 @@ std::string bash_completion(const CLI::App& app) {
         "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
         "    local -a candidates=()\n"
         "    case $prev in\n"
-        "        --batch|--output|--summary-output) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
+        "        --batch|--output|--summary-output|--curve) COMPREPLY=($(compgen -f -- \"$cur\")); return;;\n"
         "        --report) candidates=(";
     for (const char* name : report_names) script += ' ' + words(name);
-    script += ' ' + words(calls_report_name);
+    script += ' ' + words(calls_report_name) + ' ' + words(spreads_report_name);
     script += ");;\n";
     for (const input_column& input : inputs) {
         if (input.kind == input_kind::choice) {
@@ -46,6 +47,7 @@ std::string bash_completion(const CLI::App& app) {
         }
     }
     script += "        --format) candidates=('csv' 'jsonl');;\n"
+              "        --curve-kind) candidates=('par' 'zero');;\n"
               "        --fields) candidates=(";
     for (const security_row& row : securities) script += ' ' + words(row.menu_item);
     script += ");;\n"

@@ -21,6 +21,7 @@
 #include "batch/batch_positions.h"
 #include "batch/batch_workers.h"
 #include "batch/call_output.h"
+#include "batch/spread_output.h"
 #include "batch/results.h"
 #include "input/date_entry.h"
 #include "python/field_text.h"
@@ -132,20 +133,24 @@ result_places places_for(const column_layout& layout) {
         p.worst_date = text(call_column_names[2], result_kind::mixed);
         figure(call_column_names[3]);
     }
+    if (layout.curve != nullptr)
+        for (const std::string& name : spread_column_names(*layout.curve, layout.calls)) figure(name);
     p.error = text("error", result_kind::text);
     if (layout.warning) p.warning = text("warning", result_kind::text);
     return p;
 }
 
-bool read_layout(const std::vector<std::string>& names, column_layout& layout,
-                 std::string& message) {
+bool read_layout(const std::vector<std::string>& names, const curve_source* curve,
+                 column_layout& layout, std::string& message) {
     csv_block header;
     header.record_first.push_back(0);
     for (const std::string& name : names) {
         header.text += name;
         header.field_end.push_back(static_cast<std::uint32_t>(header.text.size()));
     }
-    return read_header(header, layout, message, false);
+    if (!read_header(header, layout, message, false)) return false;
+    layout.curve = curve;
+    return true;
 }
 
 // What a worker keeps from run to run.
@@ -260,6 +265,21 @@ private:
                 figure(none);
             }
         }
+        if (layout_.curve != nullptr) {
+            // As the batch's spread columns: g_spread, g_spread_to_worst (with calls),
+            // z_spread, curve_duration, the key rates. ORDER SPREAD COLUMN
+            const spread_figures* f = ok ? outcome.spreads.get() : nullptr;
+            const std::size_t count = spread_column_names(*layout_.curve, layout_.calls).size();
+            if (f == nullptr) {
+                for (std::size_t i = 0; i < count; ++i) figure(none);
+            } else {
+                figure(f->g_spread);
+                if (layout_.calls) figure(f->to_worst ? f->g_spread_to_worst : none);
+                figure(f->z_spread);
+                figure(f->curve_duration);
+                for (const double v : f->key_rates) figure(v);
+            }
+        }
         if (!ok) text(texts, row, places_.error, row_error(outcome));
         if (layout_.warning) text(texts, row, places_.warning, outcome.warning);
     }
@@ -277,10 +297,10 @@ private:
 
 }  // namespace
 
-bool frame_result_columns(const std::vector<std::string>& names, std::vector<result_spec>& specs,
-                          std::string& message) {
+bool frame_result_columns(const std::vector<std::string>& names, const curve_source* curve,
+                          std::vector<result_spec>& specs, std::string& message) {
     column_layout layout;
-    if (!read_layout(names, layout, message)) return false;
+    if (!read_layout(names, curve, layout, message)) return false;
     specs = places_for(layout).specs;
     return true;
 }
@@ -288,10 +308,10 @@ bool frame_result_columns(const std::vector<std::string>& names, std::vector<res
 frame_outcome run_frame(const std::vector<std::string>& names,
                         const std::vector<frame_column>& columns, std::size_t rows,
                         unsigned jobs, const std::vector<double*>& figures,
-                        const std::function<bool()>& interrupted) {
+                        const curve_source* curve, const std::function<bool()>& interrupted) {
     column_layout layout;
     std::string message;
-    if (!read_layout(names, layout, message)) throw std::invalid_argument(message);
+    if (!read_layout(names, curve, layout, message)) throw std::invalid_argument(message);
     const result_places places = places_for(layout);
     if (figures.size() != places.figure_count || columns.size() != names.size())
         throw std::invalid_argument("one array for each figure and one column for each name");

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/curve_source.h"
+
 // One input column, read without the GIL. An array column is read in place (`data`, with
 // `stride` bytes between rows) and each cell turned into the text the batch would read for
 // it; a text column holds each row's field text.
@@ -58,13 +60,14 @@ struct frame_outcome {
 
 // The result columns of a batch input with the columns `names`; false, with the reason,
 // where the batch refuses them as a header.
-bool frame_result_columns(const std::vector<std::string>& names, std::vector<result_spec>& specs,
-                          std::string& message);
+bool frame_result_columns(const std::vector<std::string>& names, const curve_source* curve,
+                          std::vector<result_spec>& specs, std::string& message);
 
 // Rows 0 to rows - 1 of `columns` (named `names`) through the engine on `jobs` threads;
-// `figures[k]` the array of figure slot k (rows long). `interrupted` is asked about every
+// `figures[k]` the array of figure slot k (rows long); `curve`, when given, every row's
+// curve (the spread columns). `interrupted` is asked about every
 // tenth of a second by the calling thread; when it says so, the workers stop.
 frame_outcome run_frame(const std::vector<std::string>& names,
                         const std::vector<frame_column>& columns, std::size_t rows,
                         unsigned jobs, const std::vector<double*>& figures,
-                        const std::function<bool()>& interrupted);
+                        const curve_source* curve, const std::function<bool()>& interrupted);

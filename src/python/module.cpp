@@ -220,6 +220,23 @@ frame_column frame_input(py::handle values, const std::string& kind, int shift,
     return column;
 }
 
+// The curve Python gives: None, ("file", path, kind) or ("nodes", [(tenor, yield)], kind),
+// the yields in percent. A curve that is refused is a ValueError naming what is wrong.
+std::shared_ptr<const curve_source> read_curve(const py::object& curve) {
+    if (curve.is_none()) return {};
+    const py::tuple given = curve.cast<py::tuple>();
+    const std::string form = given[0].cast<std::string>();
+    const int kind = find_curve_kind(given[2].cast<std::string>());
+    if (kind < 0) throw py::value_error("curve_kind is par or zero");
+    std::shared_ptr<const curve_source> out;
+    const std::string refusal =
+        form == "file" ? curve_source::from_file(given[1].cast<std::string>(), kind, out)
+                       : curve_source::from_lines(
+                             given[1].cast<std::vector<std::pair<std::string, double>>>(), kind, out);
+    if (!refusal.empty()) throw py::value_error(refusal);
+    return out;
+}
+
 std::size_t column_rows(const frame_column& column) { return column.texts.size(); }
 
 const char* kind_name(result_kind kind) {
@@ -240,7 +257,8 @@ const char* kind_name(result_kind kind) {
 // where it has no text.
 py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& columns,
                          const std::vector<std::string>& kinds, const std::vector<int>& shifts,
-                         unsigned jobs, const py::tuple& missing) {
+                         unsigned jobs, const py::tuple& missing, const py::object& curve_given) {
+    const std::shared_ptr<const curve_source> curve = read_curve(curve_given);
     if (names.empty() || names.size() != columns.size() || kinds.size() != columns.size())
         throw py::value_error("one name and one kind for each column, and at least one column");
     const missing_values objects = read_missing(missing);
@@ -258,7 +276,7 @@ py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& 
 
     std::vector<result_spec> specs;
     std::string message;
-    if (!frame_result_columns(names, specs, message)) throw py::value_error(message);
+    if (!frame_result_columns(names, curve.get(), specs, message)) throw py::value_error(message);
     std::vector<py::array_t<double>> figure_arrays;
     std::vector<double*> figures;
     std::size_t text_count = 0;
@@ -275,7 +293,7 @@ py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& 
     frame_outcome outcome;
     {
         py::gil_scoped_release unlocked;
-        outcome = run_frame(names, inputs, rows, jobs, figures, [] {
+        outcome = run_frame(names, inputs, rows, jobs, figures, curve.get(), [] {
             py::gil_scoped_acquire locked;
             return PyErr_CheckSignals() != 0;
         });
@@ -330,7 +348,9 @@ py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& 
 // One security through the request path: ("ok", JSON of the state, warning or ""),
 // ("input", message, code, batch column), ("usage", message) or ("fatal", message).
 py::tuple calculate(const std::vector<std::string>& names, const py::list& values,
-                    const std::vector<int>& shifts, const py::tuple& missing) {
+                    const std::vector<int>& shifts, const py::tuple& missing,
+                    const py::object& curve_given) {
+    const std::shared_ptr<const curve_source> curve = read_curve(curve_given);
     if (names.size() != values.size()) throw py::value_error("one value for each name");
     const missing_values objects = read_missing(missing);
     std::vector<std::string> cells;
@@ -339,6 +359,7 @@ py::tuple calculate(const std::vector<std::string>& names, const py::list& value
     calc_request request;
     std::string message;
     if (!batch_row_request(names, cells, request, message)) throw py::type_error(message);
+    request.curve = curve.get();
 
     calc_state s;
     calc_outcome outcome;
@@ -625,7 +646,7 @@ PYBIND11_MODULE(_calvorin, m) {
     m.def("batch_column", &batch_column, py::arg("name"),
           "The batch column a header name stands for (by its name or an alias), or None.");
     m.def("run_frame_rows", &run_frame_rows, py::arg("names"), py::arg("columns"),
-          py::arg("kinds"), py::arg("shifts"), py::arg("jobs"), py::arg("missing") = py::tuple(),
+          py::arg("kinds"), py::arg("shifts"), py::arg("jobs"), py::arg("missing") = py::tuple(), py::arg("curve") = py::none(),
           "Rows through the engine; its result columns as arrays.");
     m.def("business_days", &business_days, py::arg("days"), py::arg("calendar"), py::arg("holidays"),
           "whether each Julian day number is a business day of the calendar");
@@ -635,7 +656,7 @@ PYBIND11_MODULE(_calvorin, m) {
     m.def("holiday_file_days", &holiday_file_days, py::arg("path"),
           "the closes of a holiday file as Julian day numbers");
     m.def("calculate", &calculate, py::arg("names"), py::arg("values"), py::arg("shifts"),
-          py::arg("missing") = py::tuple(),
+          py::arg("missing") = py::tuple(), py::arg("curve") = py::none(),
           "One security through the request path.");
     m.def("warnings_line", &warnings_line, py::arg("rows"), py::arg("first_row"),
           py::arg("first"), "The line that counts the rows with warnings and names the first.");

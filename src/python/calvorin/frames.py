@@ -11,6 +11,7 @@ import pandas as pd
 
 from calvorin import _calvorin
 from calvorin.call_schedule import schedule_text
+from calvorin.yield_curve import curve_argument
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 
 # Values that stand for a missing field besides None and NaN.
@@ -75,8 +76,8 @@ def _with_dates(value):
     return value
 
 
-def _calculate(names, values, shifts):
-    answer = _calvorin.calculate(names, [_field_value(v) for v in values], shifts, MISSING)
+def _calculate(names, values, shifts, curve=None):
+    answer = _calvorin.calculate(names, [_field_value(v) for v in values], shifts, MISSING, curve)
     kind = answer[0]
     if kind == "ok":
         _warn(answer[2], stacklevel=3)
@@ -88,7 +89,7 @@ def _calculate(names, values, shifts):
     raise ProgramError(answer[1])
 
 
-def calculate(security, **fields):
+def calculate(security, curve=None, curve_kind="par", **fields):
     """Calculate one security as ``calvorin-cli --json`` does.
 
     ``security`` is a catalogue name ("Agency Coupon"), a menu item ("FHLB Coupon") or a
@@ -105,6 +106,11 @@ def calculate(security, **fields):
     unit, ISO or M/D/YYYY text; numbers as numbers or text. None, NaN, NaT and pandas' NA
     are a field left empty.
 
+    ``curve`` (a curve file's path, a dict {tenor: yield} or a DataFrame with ``tenor`` or
+    ``date`` and ``yield`` columns, yields in percent; ``curve_kind`` "par" or "zero") adds
+    the spreads and key-rate durations, as ``--curve`` does, and lets ``g_spread`` or
+    ``z_spread`` (basis points) stand for the yield or the price.
+
     Returns a dict with the keys of ``calvorin-cli --json``: rates and yields as fractions,
     prices and accrued interest per 100 of par, durations in years, dates as datetime.date.
     Raises InputError, UsageError or ProgramError; an unknown field name is a TypeError.
@@ -114,7 +120,7 @@ def calculate(security, **fields):
     values = [schedule_text(v) if name == "calls"
               else ";".join(map(str, v)) if isinstance(v, (list, tuple)) else v
               for name, v in fields.items()]
-    return _calculate(names, [security, *values], [])
+    return _calculate(names, [security, *values], [], curve_argument(curve, curve_kind))
 
 
 def _column_input(series):
@@ -159,7 +165,7 @@ def _checked_jobs(jobs):
     return int(jobs)
 
 
-def _price(frame, jobs, shifts=(), first_row=1):
+def _price(frame, jobs, shifts=(), first_row=1, curve=None):
     """The result frame of ``frame``'s rows, ``row`` counted from ``first_row``, and the
     warnings: None, or (rows, first row, its warning)."""
     jobs = _checked_jobs(jobs)
@@ -181,7 +187,7 @@ def _price(frame, jobs, shifts=(), first_row=1):
         kinds.insert(0, "texts")
         column_shifts.insert(0, 0)
     columns, warned, warned_row, first_warning = _calvorin.run_frame_rows(
-        batch, columns, kinds, column_shifts, jobs or 0, MISSING)
+        batch, columns, kinds, column_shifts, jobs or 0, MISSING, curve)
     result = _result_columns(columns, frame.index)
     if first_row != 1:
         result["row"] += first_row - 1
@@ -194,7 +200,7 @@ def _price(frame, jobs, shifts=(), first_row=1):
     return result, warning
 
 
-def price_frame(data, jobs=None):
+def price_frame(data, jobs=None, curve=None, curve_kind="par"):
     """Calculate one security per row, as ``calvorin-cli --batch`` does.
 
     ``data`` is a pandas DataFrame, or a dict of NumPy arrays (or lists) of one length,
@@ -216,16 +222,20 @@ def price_frame(data, jobs=None):
     Rows with inputs likely not meant as typed raise one CalvorinWarning naming how many
     there are and the first.
 
+    With ``curve`` (as for ``calculate``) the spread columns follow: ``g_spread``,
+    ``z_spread``, ``curve_duration`` and ``krd_`` with each node's tenor (``krd_2Y``).
+
     The rows are calculated in C++ on ``jobs`` worker threads (None: one per hardware
     thread, else at least 1) with the GIL released; the result does not depend on
     ``jobs``.
     """
     if isinstance(data, pd.DataFrame):
-        result, warning = _price(data, jobs)
+        result, warning = _price(data, jobs, curve=curve_argument(curve, curve_kind))
         _warn(warning)
         return result
     if isinstance(data, Mapping):
-        result, warning = _price(pd.DataFrame({k: np.asarray(v) for k, v in data.items()}), jobs)
+        result, warning = _price(pd.DataFrame({k: np.asarray(v) for k, v in data.items()}), jobs,
+                                 curve=curve_argument(curve, curve_kind))
         _warn(warning)
         return {name: _as_array(result[name]) for name in result.columns}
     raise TypeError("price_frame takes a pandas DataFrame or a dict of arrays")
