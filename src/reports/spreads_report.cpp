@@ -23,16 +23,16 @@ void SetSpreadsDisplay(const calc_state& s, const curve_set& curve, const spread
     append_text(r, " ");
     append_line(r, "  Curve Duration:  %.6f", f.curve_duration);
     append_text(r, " ");
-    append_text(r, "  Key Rates   Tenor      Yield    Duration");
+    append_text(r, "  Key Rates   Tenor         Yield     Duration");
     double sum = 0;
     for (std::size_t i = 0; i < f.key_rates.size(); ++i) {
         // A node the flows do not reach shows 0, not the sign of a rounding residue.
         const double shown = std::fabs(f.key_rates[i]) < 5e-7 ? 0.0 : f.key_rates[i];
         char line[report_line_size];
-        std::snprintf(line, sizeof line, "            %-8.8s %8.4f%% %11.6f", curve.labels[i].c_str(),
+        std::snprintf(line, sizeof line, "              %-10.10s %8.4f%% %11.6f", curve.labels[i].c_str(),
                       curve.curve.nodes[i].yield * 100.0, shown);
         append_text(r, line);
         sum += f.key_rates[i];
     }
-    append_line(r, "            Sum                %11.6f", sum);
+    append_line(r, "              Sum                  %11.6f", sum);
 }
