@@ -92,3 +92,27 @@ def test_rows_are_numbered_over_the_whole_frame_and_scenarios_carry_passed_colum
     assert result["row"].tolist() == list(range(1, len(frame) + 1))
     long = client.compute(calvorin.dask.scenarios(ddf, [1.0])).result(timeout=TIMEOUT)
     assert long["cusip"].tolist() == frame["cusip"].tolist()
+
+
+def test_a_worker_killed_mid_run_loses_no_row():
+    # The distributed scheduler calculates again what the lost worker held or was running.
+    frame = pd.concat([read_texts(REGULAR_BONDS)] * 20, ignore_index=True)
+    expected = calvorin.price_frame(frame, jobs=1)
+    cluster = distributed.LocalCluster(
+        n_workers=3, threads_per_worker=1, processes=True, host="127.0.0.1",
+        scheduler_port=0, dashboard_address=None, scheduler_kwargs={"dashboard": False},
+        worker_dashboard_address=None, silence_logs=50, timeout=TIMEOUT)
+    try:
+        with distributed.Client(cluster, timeout=TIMEOUT) as c:
+            ddf = dd.from_pandas(frame, npartitions=24)
+            parts = distributed.futures_of(c.persist(calvorin.dask.price_frame(ddf)))
+            done, _ = distributed.wait(parts, return_when="FIRST_COMPLETED", timeout=TIMEOUT)
+            holder = next(iter(c.who_has(list(done)).values()))[0]
+            pid = c.run(os.getpid, workers=[holder])[holder]
+            os.kill(pid, 9)
+            result = pd.concat(c.gather(parts))
+    finally:
+        cluster.close()
+    assert len(result) == len(frame)
+    assert result["row"].tolist() == list(range(1, len(frame) + 1))
+    pd.testing.assert_frame_equal(result, expected)

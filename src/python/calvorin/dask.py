@@ -13,27 +13,35 @@ calculates it.
 """
 
 import numpy as np
-import pandas as pd
 
 import calvorin
 from calvorin import frames
 
 
-def _first_rows(ddf):
-    """A dask Series with one value per partition of ``ddf``: the number of its first row."""
-    sizes = ddf.map_partitions(lambda part: pd.Series([len(part)], dtype="int64"),
-                               meta=pd.Series([], dtype="int64"))
-    return sizes.cumsum() - sizes + 1
+def _first_rows(sizes):
+    """The number of each partition's first row, from the partitions' lengths."""
+    return np.cumsum([1, *sizes[:-1]], dtype=np.int64)
 
 
-def _price_partition(part, first_row, jobs):
-    result, warning = frames._price(part, jobs, first_row=int(first_row.iloc[0]))
+def _row_numbers(ddf):
+    """A delayed array of the first row's number of each partition of ``ddf``: each length
+    counted where its partition is, the sums in one small task (not a chain of tasks
+    through the partitions, as a dask cumulative sum is)."""
+    from dask import delayed
+    sizes = [delayed(len, pure=True)(part) for part in ddf.to_delayed(optimize_graph=False)]
+    return delayed(_first_rows, pure=True)(sizes)
+
+
+def _price_partition(part, first_rows, jobs, partition_info=None):
+    first_row = int(first_rows[partition_info["number"]])
+    result, warning = frames._price(part, jobs, first_row=first_row)
     frames._warn(warning, stacklevel=1)
     return result
 
 
-def _scenario_partition(part, first_row, shifts, jobs):
-    result, warning = frames._scenarios(part, shifts, jobs, first_row=int(first_row.iloc[0]))
+def _scenario_partition(part, first_rows, shifts, jobs, partition_info=None):
+    first_row = int(first_rows[partition_info["number"]])
+    result, warning = frames._scenarios(part, shifts, jobs, first_row=first_row)
     frames._warn(warning, stacklevel=1)
     return result
 
@@ -48,7 +56,7 @@ def price_frame(ddf, jobs=1):
     calculated twice.
     """
     meta = calvorin.price_frame(ddf._meta, jobs=1)
-    return ddf.map_partitions(_price_partition, _first_rows(ddf), jobs=jobs, meta=meta,
+    return ddf.map_partitions(_price_partition, _row_numbers(ddf), jobs=jobs, meta=meta,
                               align_dataframes=False)
 
 
@@ -59,5 +67,5 @@ def scenarios(ddf, shifts_bp, jobs=1):
     ``calvorin.scenario_frame`` gives it (its columns matched as it matches them)."""
     shifts = np.atleast_1d(np.asarray(shifts_bp, dtype=np.float64))
     meta = calvorin.scenario_frame(ddf._meta, shifts, jobs=1)
-    return ddf.map_partitions(_scenario_partition, _first_rows(ddf), shifts, jobs=jobs,
+    return ddf.map_partitions(_scenario_partition, _row_numbers(ddf), shifts, jobs=jobs,
                               meta=meta, align_dataframes=False)
