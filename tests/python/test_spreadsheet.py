@@ -143,6 +143,14 @@ EXAMPLES = [
 ]
 
 
+def test_intrate_keeps_every_digit_of_the_amounts():
+    # 14420 / 1000000 x 360 / 58: no price per 100 (98.578498...) cut to a field's digits.
+    assert calvorin.intrate("2/15/2008", "4/13/2008", 1000000, 1014420, 2) == \
+        pytest.approx(14420 / 1000000 * 360 / 58, rel=1e-13)
+    assert calvorin.intrate("2/15/2008", "4/13/2008", 1e12, 1.01442e12, 2) == \
+        pytest.approx(0.01442 * 360 / 58, rel=1e-13)
+
+
 def test_the_odd_period_functions_over_arrays_and_their_refusals():
     # The documented ODDFPRICE beside one whose dates are out of order (settlement before
     # issue) and one whose first coupon is after the maturity.

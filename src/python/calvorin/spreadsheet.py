@@ -28,6 +28,7 @@ securities paying at maturity a Certificate of Deposit. Settlement is the deal d
 """
 
 import datetime
+import math
 
 import numpy as np
 
@@ -490,14 +491,33 @@ def intrate(settlement, maturity, investment, redemption, basis=0):
     """INTRATE: the interest rate of ``investment`` that returns ``redemption`` at maturity:
     (redemption - investment) / investment x B / DSM.
     intrate('2/15/2008', '5/15/2008', 1000000, 1014420, 2) is 0.05768."""
+    # YIELDDISC's formula with the investment as the price, both amounts moved by the same
+    # power of ten to a price of 100 to 1000: the field's ten characters hold them (a ratio
+    # per 100 in between would be cut to them).
     values, shape = _broadcast({"investment": investment, "redemption": redemption})
+    pairs = [_by_power_of_ten(i, r) for i, r in zip(values["investment"], values["redemption"])]
+    prices = np.array([p for p, _ in pairs], dtype=object)
+    redemptions = np.array([r for _, r in pairs], dtype=object)
     if shape is None:
-        pr = 100 * float(values["investment"][0]) / float(values["redemption"][0]) \
-            if not any(_is_bool(v) for v in (investment, redemption)) else investment
+        prices, redemptions = prices[0], redemptions[0]
     else:
-        pr = (100 * np.asarray(investment, dtype=np.float64)
-              / np.asarray(redemption, dtype=np.float64))
-    return _discount("Y", settlement, maturity, "price", pr, 100, basis, 0)
+        prices, redemptions = prices.reshape(shape), redemptions.reshape(shape)
+    return _discount("Y", settlement, maturity, "price", prices, redemptions, basis, 0)
+
+
+def _by_power_of_ten(investment, redemption):
+    """Both amounts over the power of ten that takes the investment to 100 to 1000; as they
+    are where either is no number (the engine refuses them)."""
+    if _is_bool(investment) or _is_bool(redemption):
+        return investment, redemption
+    try:
+        a, b = float(investment), float(redemption)
+    except (TypeError, ValueError):
+        return investment, redemption
+    if not (math.isfinite(a) and math.isfinite(b)) or a == 0:
+        return investment, redemption
+    k = math.floor(math.log10(abs(a))) - 2
+    return (a / 10.0 ** k, b / 10.0 ** k) if k >= 0 else (a * 10.0 ** -k, b * 10.0 ** -k)
 
 
 # ---- securities with an odd first or last coupon ---------------------------------------
