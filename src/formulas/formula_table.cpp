@@ -53,6 +53,24 @@ constexpr pricing spreadsheet_regular = {
     nullptr, formula_7, 0, nullptr, periodic_yield<P::regular, P::regular>, D::closed_form,
     compounded_factor, period_days::year_fraction, bill_equivalent::actual_year};
 
+// The odd first and last periods on the spreadsheet's days: the street's formulas.
+constexpr pricing on_spreadsheet_days(pricing street) {
+    street.days = period_days::year_fraction;
+    return street;
+}
+constexpr pricing spreadsheet_short_first = on_spreadsheet_days(
+    solved(formula_8, periodic_yield<P::odd_short, P::regular>, D::approximated));
+constexpr pricing spreadsheet_long_first = on_spreadsheet_days(
+    solved(formula_9, periodic_yield<P::odd_long, P::regular>, D::approximated));
+constexpr pricing spreadsheet_short_last_final =
+    on_spreadsheet_days(closed_form(formula_11_at_yield, 10, formula_10, D::approximated));
+constexpr pricing spreadsheet_long_last_final =
+    on_spreadsheet_days(closed_form(formula_13, 12, formula_12, D::approximated));
+constexpr pricing spreadsheet_short_last = on_spreadsheet_days(
+    solved(formula_14, periodic_yield<P::regular, P::odd_short>, D::approximated));
+constexpr pricing spreadsheet_long_last = on_spreadsheet_days(
+    solved(formula_15, periodic_yield<P::regular, P::odd_long>, D::approximated));
+
 // The figures of every coupon, zero and stepped security but the regular bond.
 constexpr std::uint32_t durations_only = figure_duration;
 
@@ -104,7 +122,7 @@ constexpr formula_row formula_rows[] = {
      .flows = periodic_flows,
      .street = solved(formula_8, periodic_yield<P::odd_short, P::regular>, D::approximated),
      .treasury_auction = &treasury_auction_pricing,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_short_first},
     {.number = 9, .situation = "odd long first coupon, regular last period",
      .first = P::odd_long, .last = P::regular, .kind = K::periodic,
      .reads = coupon_inputs | long_first | reads_E | reads_DSC | reads_N,
@@ -113,7 +131,7 @@ constexpr formula_row formula_rows[] = {
      .flows = periodic_flows,
      .street = solved(formula_9, periodic_yield<P::odd_long, P::regular>, D::approximated),
      .treasury_auction = &treasury_auction_pricing,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_long_first},
     {.number = 11, .situation = "final coupon period, odd short last coupon: simple interest",
      .first = P::none, .last = P::odd_short, .kind = K::final_period,
      .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSR,
@@ -123,7 +141,7 @@ constexpr formula_row formula_rows[] = {
      .figures = durations_only, .flows = short_last_final_flows,
      .street = closed_form(formula_11_at_yield, 10, formula_10, D::approximated),
      .treasury_auction = nullptr,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_short_last_final},
     {.number = 13, .situation = "final coupon period, odd long last coupon: simple interest",
      .first = P::none, .last = P::odd_long, .kind = K::final_period,
      .reads = coupon_inputs | reads_NCL | reads_Ai | reads_DLCi | reads_DSCi,
@@ -133,7 +151,7 @@ constexpr formula_row formula_rows[] = {
      .figures = durations_only, .flows = long_last_final_flows,
      .street = closed_form(formula_13, 12, formula_12, D::approximated),
      .treasury_auction = nullptr,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_long_last_final},
     {.number = 14, .situation = "regular first period, odd short last coupon",
      .first = P::regular, .last = P::odd_short, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DLC | reads_DSC | reads_N | reads_NLL,
@@ -142,7 +160,7 @@ constexpr formula_row formula_rows[] = {
      .flows = periodic_flows,
      .street = solved(formula_14, periodic_yield<P::regular, P::odd_short>, D::approximated),
      .treasury_auction = nullptr,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_short_last},
     {.number = 15, .situation = "regular first period, odd long last coupon",
      .first = P::regular, .last = P::odd_long, .kind = K::periodic,
      .reads = coupon_inputs | long_last | reads_A | reads_E | reads_DSC | reads_N,
@@ -151,7 +169,7 @@ constexpr formula_row formula_rows[] = {
      .flows = periodic_flows,
      .street = solved(formula_15, periodic_yield<P::regular, P::odd_long>, D::approximated),
      .treasury_auction = nullptr,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_long_last},
     {.number = 16, .situation = "odd short first and odd short last coupons",
      .first = P::odd_short, .last = P::odd_short, .kind = K::periodic,
      .reads = coupon_inputs | reads_A | reads_E | reads_DFC | reads_DLC | reads_DSC | reads_N |

@@ -2,20 +2,31 @@
 // periods.
 #include "formulas/payment_times.h"
 
-double quasi_period_sum(const int* days, const int* lengths, int count) {
+#include "core/day_count_bases.h"
+#include "formulas/formula_table.h"
+
+double quasi_length(const calc_state& s, int counted) {
+    const day_count_basis* b = find_basis(s.day_count_basis);
+    if (pricing_days(s) == period_days::year_fraction && b != nullptr && b->year_days != 0 &&
+        s.M > 0)
+        return static_cast<double>(b->year_days) / s.M;
+    return counted;
+}
+
+double quasi_period_sum(const calc_state& s, const int* days, const int* lengths, int count) {
     double sum = 0.0;
     for (int i = 1; i <= count && i < period_slots; ++i)
-        sum += static_cast<double>(days[i]) / lengths[i];
+        sum += static_cast<double>(days[i]) / quasi_length(s, lengths[i]);
     return sum;
 }
 
-double long_first_fraction(const calc_state& s) { return quasi_period_sum(s.DFCi, s.NLFi, s.NCF); }
-double long_first_accrued(const calc_state& s) { return quasi_period_sum(s.Ai, s.NLFi, s.NCF); }
-double long_last_fraction(const calc_state& s) { return quasi_period_sum(s.DLCi, s.NLLi, s.NCL); }
+double long_first_fraction(const calc_state& s) { return quasi_period_sum(s, s.DFCi, s.NLFi, s.NCF); }
+double long_first_accrued(const calc_state& s) { return quasi_period_sum(s, s.Ai, s.NLFi, s.NCF); }
+double long_last_fraction(const calc_state& s) { return quasi_period_sum(s, s.DLCi, s.NLLi, s.NCL); }
 double long_last_settlement_fraction(const calc_state& s) {
-    return quasi_period_sum(s.DSCi, s.NLLi, s.NCL);
+    return quasi_period_sum(s, s.DSCi, s.NLLi, s.NCL);
 }
-double long_last_accrued(const calc_state& s) { return quasi_period_sum(s.Ai, s.NLLi, s.NCL); }
+double long_last_accrued(const calc_state& s) { return quasi_period_sum(s, s.Ai, s.NLLi, s.NCL); }
 
 //   first period   regular coupons                 first coupon
 //   regular        K = 1 .. N at K - 1 + f         (among the regular)
@@ -48,13 +59,13 @@ payment_times periodic_payment_times(const calc_state& s, period_shape first,
     }
     switch (t.last) {
     case period_shape::odd_short: {
-        t.last_units = static_cast<double>(s.DLC) / s.NLL;
+        t.last_units = static_cast<double>(s.DLC) / quasi_length(s, s.NLL);
         t.redemption = long_first ? (s.N + s.Nqf) + t.f + t.last_units
                                   : t.f + (s.N - 1) + t.last_units;
         break;
     }
     case period_shape::odd_long: {
-        const double tail = static_cast<double>(s.DLQ) / s.LQL;
+        const double tail = static_cast<double>(s.DLQ) / quasi_length(s, s.LQL);
         t.last_units = long_last_fraction(s);
         t.redemption = long_first ? (s.N + s.Nqf + s.Nql) + t.f + tail
                                   : t.f + ((s.N - 1) + s.Nql) + tail;

@@ -22,9 +22,13 @@ struct payment_times {
 payment_times periodic_payment_times(const calc_state& s, period_shape first,
                                      period_shape last);
 
+// A quasi-coupon period's length in days: its counted days `counted`, or on the spreadsheet's
+// days the basis' year over M where the basis has a year of fixed length (as E).
+double quasi_length(const calc_state& s, int counted);
+
 // The sum of days[i] / lengths[i] over the quasi-coupon periods i = 1 .. count (at most the
-// slots the state has), added in that order.
-double quasi_period_sum(const int* days, const int* lengths, int count);
+// slots the state has), added in that order, each length as quasi_length takes it.
+double quasi_period_sum(const calc_state& s, const int* days, const int* lengths, int count);
 
 // SF, SA and SL: an odd long first coupon, its accrued part, and an odd long last coupon,
 // each in units of regular coupons.

@@ -132,7 +132,37 @@ EXAMPLES = [
     (calvorin.tbilleq, ("1/1/2021", "10/28/2021", 0.09), 365 * 0.09 / (360 - 0.09 * 300)),
     # Actual/365, E = 365 / 2 = 182.5 days: not a whole number.
     (calvorin.coupdays, ("1/25/2011", "11/15/2011", 2, 3), 182.5),
+    (calvorin.oddfprice, ("11/11/2008", "3/1/2021", "10/15/2008", "3/1/2009", 0.0785, 0.0625,
+                          100, 2, 1), 113.597717474079),
+    (calvorin.oddfyield, ("11/11/2008", "3/1/2021", "10/15/2008", "3/1/2009", 0.0575, 84.50,
+                          100, 2, 0), 0.0772455),
+    (calvorin.oddlprice, ("2/7/2008", "6/15/2008", "10/15/2007", 0.0375, 0.0405, 100, 2, 0),
+     99.87828601),
+    (calvorin.oddlyield, ("4/20/2008", "6/15/2008", "12/24/2007", 0.0375, 99.875, 100, 2, 0),
+     0.045192),
 ]
+
+
+def test_intrate_keeps_every_digit_of_the_amounts():
+    # 14420 / 1000000 x 360 / 58: no price per 100 (98.578498...) cut to a field's digits.
+    assert calvorin.intrate("2/15/2008", "4/13/2008", 1000000, 1014420, 2) == \
+        pytest.approx(14420 / 1000000 * 360 / 58, rel=1e-13)
+    assert calvorin.intrate("2/15/2008", "4/13/2008", 1e12, 1.01442e12, 2) == \
+        pytest.approx(0.01442 * 360 / 58, rel=1e-13)
+
+
+def test_the_odd_period_functions_over_arrays_and_their_refusals():
+    # The documented ODDFPRICE beside one whose dates are out of order (settlement before
+    # issue) and one whose first coupon is after the maturity.
+    prices = calvorin.oddfprice(["11/11/2008", "10/1/2008", "11/11/2008"], "3/1/2021",
+                                "10/15/2008", ["3/1/2009", "3/1/2009", "3/1/2022"], 0.0785,
+                                0.0625, 100, 2, 1)
+    assert prices[0] == pytest.approx(113.597717474079, rel=1e-12)
+    assert np.isnan(prices[1]) and np.isnan(prices[2])
+    with pytest.raises(calvorin.InputError):
+        calvorin.oddlprice("10/1/2007", "6/15/2008", "10/15/2007", 0.0375, 0.0405, 100, 2, 0)
+    with pytest.raises(calvorin.InputError):
+        calvorin.oddlyield("2/7/2008", "6/15/2008", "10/15/2007", 0.0375, 99.875, 100, 3, 0)
 
 
 @pytest.mark.parametrize("function,args,value", EXAMPLES,

@@ -29,6 +29,8 @@ FUNCTIONS = {
     "INTRATE": calvorin.intrate, "COUPNCD": calvorin.coupncd, "COUPPCD": calvorin.couppcd,
     "COUPNUM": calvorin.coupnum, "COUPDAYS": calvorin.coupdays,
     "COUPDAYBS": calvorin.coupdaybs, "COUPDAYSNC": calvorin.coupdaysnc,
+    "ODDFPRICE": calvorin.oddfprice, "ODDFYIELD": calvorin.oddfyield,
+    "ODDLPRICE": calvorin.oddlprice, "ODDLYIELD": calvorin.oddlyield,
 }
 # The spreadsheet gives a date as its serial number: days from 30 December 1899.
 SERIAL_ZERO = datetime.date(1899, 12, 30)
@@ -36,6 +38,7 @@ SERIAL_ZERO = datetime.date(1899, 12, 30)
 # these cases both programs accrue par x rate x the year fraction from issue to settlement,
 # not the documented sum over quasi-coupon periods (they agree with each other on all but 3).
 DEFINED = ("PRICE", "YIELD", "DURATION", "MDURATION", "TBILLPRICE", "TBILLYIELD", "TBILLEQ",
+           "ODDLPRICE", "ODDLYIELD",
            "COUPNCD", "COUPPCD", "COUPNUM", "COUPDAYS", "COUPDAYBS", "COUPDAYSNC")
 
 
@@ -82,11 +85,15 @@ def expected_value(function, args, libreoffice, gnumeric):
 FAILING = {
     "basis 0: the spreadsheets' 30/360 count at the end of February": {
         600, 601, 602, 603, 609, 650, 651, 652, 653, 659, 700, 701, 702, 703,
-        709, 750, 751, 758, 1500, 1501, 1508,
+        709, 750, 751, 758, 1500, 1501, 1508, 2099, 2100, 2109, 2110,
     },
-    "money-market functions: the spreadsheets' year on basis 1 and their 30/360 count of the days to maturity": {
-        1749, 1751, 1752, 1753, 1754, 1761, 1762, 1763, 1769, 1777, 1785, 1797, 1798, 1799,
-        1800, 1801, 1802, 1803, 1829, 1831, 1832, 1833, 1834, 1841, 1849, 1857, 1865, 1866,
+    # On basis 1 the engine's year B is 366 only where the span holds a 29th of February; the
+    # spreadsheets take a year per function: PRICEDISC, DISC, RECEIVED and PRICEMAT the days
+    # of settlement's calendar year (PRICEDISC 5/31/2024 to 5/31/2025 on 366), YIELDDISC and
+    # ACCRINTM the span's own year (YIELDDISC on the same dates on 365).
+    "money-market functions: the spreadsheets' year on basis 1, taken per function, and their 30/360 count of the days to maturity": {
+        1749, 1751, 1752, 1753, 1754, 1762, 1763, 1797, 1798, 1799,
+        1800, 1801, 1802, 1803, 1829, 1831, 1832, 1833, 1834, 1866,
         1869, 1872, 1873, 1874, 1882, 1883, 1901, 1904, 1905, 1906, 1909, 1910, 1911, 1912,
         1913, 1914, 1915, 1941, 1943, 1944, 1945, 1946, 1954, 1957, 1959, 1960, 1961, 1962,
         1963, 1986,

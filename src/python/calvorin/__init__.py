@@ -10,7 +10,7 @@ Three ways in, all through the same validation and calculation as ``calvorin-cli
 ``price``, ``yield_``, ``duration``, ``mduration``, ``accrint``, ``tbillprice``,
 ``tbillyield``, ``tbilleq``, ``pricedisc``, ``yielddisc``, ``disc``, ``pricemat``, ``yieldmat``,
 ``accrintm``, ``received``, ``intrate``, ``coupncd``, ``couppcd``, ``coupnum``, ``coupdays``,
-``coupdaybs``, ``coupdaysnc``
+``coupdaybs``, ``coupdaysnc``, ``oddfprice``, ``oddfyield``, ``oddlprice``, ``oddlyield``
     The spreadsheet functions of the same names, vectorised over NumPy arrays.
 
 ``import calvorin.dask`` for ``calvorin.dask.price_frame`` and ``calvorin.dask.scenarios``:
@@ -42,7 +42,8 @@ from calvorin.business_days import is_business_day, settlement_date
 from calvorin.errors import CalvorinWarning, InputError, ProgramError, UsageError
 from calvorin.frames import calculate, price_frame, scenario_frame
 from calvorin.spreadsheet import (accrint, accrintm, coupdaybs, coupdays, coupdaysnc, coupncd,
-                                  coupnum, couppcd, disc, duration, intrate, mduration, price,
+                                  coupnum, couppcd, disc, duration, intrate, mduration,
+                                  oddfprice, oddfyield, oddlprice, oddlyield, price,
                                   pricedisc, pricemat, received, tbilleq, yielddisc, yieldmat,
                                   tbillprice, tbillyield, yield_)
 
@@ -53,4 +54,5 @@ __all__ = [
     "tbillprice", "tbillyield", "tbilleq",
     "pricedisc", "yielddisc", "disc", "pricemat", "yieldmat", "accrintm", "received", "intrate",
     "coupncd", "couppcd", "coupnum", "coupdays", "coupdaybs", "coupdaysnc",
+    "oddfprice", "oddfyield", "oddlprice", "oddlyield",
 ]

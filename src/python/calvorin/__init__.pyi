@@ -176,3 +176,19 @@ def coupncd(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers,
 def couppcd(settlement: _SheetDate, maturity: _SheetDate, frequency: _Number, basis: _Number = ...) -> datetime.date: ...  # type: ignore[misc]
 @overload
 def couppcd(settlement: _SheetDates, maturity: _SheetDates, frequency: _Numbers, basis: _Numbers = ...) -> npt.NDArray[np.datetime64]: ...
+@overload
+def oddfprice(settlement: _SheetDate, maturity: _SheetDate, issue: _SheetDate, first_coupon: _SheetDate, rate: _Number, yld: _Number, redemption: _Number = ..., frequency: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def oddfprice(settlement: _SheetDates, maturity: _SheetDates, issue: _SheetDates, first_coupon: _SheetDates, rate: _Numbers, yld: _Numbers, redemption: _Numbers = ..., frequency: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def oddfyield(settlement: _SheetDate, maturity: _SheetDate, issue: _SheetDate, first_coupon: _SheetDate, rate: _Number, pr: _Number, redemption: _Number = ..., frequency: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def oddfyield(settlement: _SheetDates, maturity: _SheetDates, issue: _SheetDates, first_coupon: _SheetDates, rate: _Numbers, pr: _Numbers, redemption: _Numbers = ..., frequency: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def oddlprice(settlement: _SheetDate, maturity: _SheetDate, last_interest: _SheetDate, rate: _Number, yld: _Number, redemption: _Number = ..., frequency: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def oddlprice(settlement: _SheetDates, maturity: _SheetDates, last_interest: _SheetDates, rate: _Numbers, yld: _Numbers, redemption: _Numbers = ..., frequency: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...
+@overload
+def oddlyield(settlement: _SheetDate, maturity: _SheetDate, last_interest: _SheetDate, rate: _Number, pr: _Number, redemption: _Number = ..., frequency: _Number = ..., basis: _Number = ...) -> float: ...  # type: ignore[misc]
+@overload
+def oddlyield(settlement: _SheetDates, maturity: _SheetDates, last_interest: _SheetDates, rate: _Numbers, pr: _Numbers, redemption: _Numbers = ..., frequency: _Numbers = ..., basis: _Numbers = ...) -> npt.NDArray[np.float64]: ...

@@ -28,6 +28,7 @@ securities paying at maturity a Certificate of Deposit. Settlement is the deal d
 """
 
 import datetime
+import math
 
 import numpy as np
 
@@ -490,11 +491,114 @@ def intrate(settlement, maturity, investment, redemption, basis=0):
     """INTRATE: the interest rate of ``investment`` that returns ``redemption`` at maturity:
     (redemption - investment) / investment x B / DSM.
     intrate('2/15/2008', '5/15/2008', 1000000, 1014420, 2) is 0.05768."""
+    # YIELDDISC's formula with the investment as the price, both amounts moved by the same
+    # power of ten to a price of 100 to 1000: the field's ten characters hold them (a ratio
+    # per 100 in between would be cut to them).
     values, shape = _broadcast({"investment": investment, "redemption": redemption})
+    pairs = [_by_power_of_ten(i, r) for i, r in zip(values["investment"], values["redemption"])]
+    prices = np.array([p for p, _ in pairs], dtype=object)
+    redemptions = np.array([r for _, r in pairs], dtype=object)
     if shape is None:
-        pr = 100 * float(values["investment"][0]) / float(values["redemption"][0]) \
-            if not any(_is_bool(v) for v in (investment, redemption)) else investment
+        prices, redemptions = prices[0], redemptions[0]
     else:
-        pr = (100 * np.asarray(investment, dtype=np.float64)
-              / np.asarray(redemption, dtype=np.float64))
-    return _discount("Y", settlement, maturity, "price", pr, 100, basis, 0)
+        prices, redemptions = prices.reshape(shape), redemptions.reshape(shape)
+    return _discount("Y", settlement, maturity, "price", prices, redemptions, basis, 0)
+
+
+def _by_power_of_ten(investment, redemption):
+    """Both amounts over the power of ten that takes the investment to 100 to 1000; as they
+    are where either is no number (the engine refuses them)."""
+    if _is_bool(investment) or _is_bool(redemption):
+        return investment, redemption
+    try:
+        a, b = float(investment), float(redemption)
+    except (TypeError, ValueError):
+        return investment, redemption
+    if not (math.isfinite(a) and math.isfinite(b)) or a == 0:
+        return investment, redemption
+    k = math.floor(math.log10(abs(a))) - 2
+    return (a / 10.0 ** k, b / 10.0 ** k) if k >= 0 else (a * 10.0 ** -k, b * 10.0 ** -k)
+
+
+# ---- securities with an odd first or last coupon ---------------------------------------
+
+def _odd(figure, settlement, maturity, issue, first_coupon, last_coupon, rate, quote_name,
+         quote, redemption, frequency, basis):
+    """An Agency Coupon with an odd first period (from ``issue`` to ``first_coupon``) or an odd
+    last one (from ``last_coupon`` to the maturity), on the spreadsheet's convention."""
+    values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
+                                "issue": issue, "first_coupon": first_coupon,
+                                "last_coupon": last_coupon, "rate": rate, "quote": quote,
+                                "redemption": redemption, "frequency": frequency,
+                                "basis": basis})
+    settlements, maturities = _dates(values["settlement"]), _dates(values["maturity"])
+    rows = _Rows(len(settlements))
+    coupons = rows.frequency(values["frequency"])
+    rows.basis(values["basis"])
+    rows.before(settlements, maturities, "maturity")
+    if first_coupon is not None:
+        # The odd first period: issue < settlement < first coupon <= maturity.
+        issues, firsts = _dates(values["issue"]), _dates(values["first_coupon"])
+        rows.before(issues, settlements, "settlement")
+        rows.before(settlements, firsts, "first_coupon")
+        finals = maturities
+    else:
+        # The odd last period: the last coupon before settlement, the final period after it.
+        finals = _dates(values["last_coupon"])
+        rows.before(finals, settlements, "settlement")
+        issues = firsts = finals
+    rows.fields.update({
+        "security": [COUPON_SECURITY] * rows.n,
+        "deal": settlements,
+        "settlement": settlements,
+        "issue": issues,
+        "next_coupon": firsts,
+        "final_coupon": finals,
+        "maturity": maturities,
+        "coupons": [str(c) for c in coupons],
+        "rate": values["rate"],
+        quote_name: values["quote"],
+        "redemption": values["redemption"],
+    })
+    rows.fields["basis"] = rows.fields.pop("basis")
+    rows.fields["eom"] = ["follows"] * rows.n
+    rows.shifts = {"rate": 2, "yield": 2}
+    return rows.run([figure], shape)[0]
+
+
+def oddfprice(settlement, maturity, issue, first_coupon, rate, yld, redemption=100,
+              frequency=2, basis=0):
+    """ODDFPRICE: the clean price per 100 of a security whose first period, from ``issue`` to
+    ``first_coupon``, is odd (short or long), at the yield ``yld``.
+    oddfprice('11/11/2008', '3/1/2021', '10/15/2008', '3/1/2009', 0.0785, 0.0625, 100, 2, 1)
+    is 113.597717474079."""
+    return _odd("dollar_price", settlement, maturity, issue, first_coupon, None, rate,
+                "yield", yld, redemption, frequency, basis)
+
+
+def oddfyield(settlement, maturity, issue, first_coupon, rate, pr, redemption=100,
+              frequency=2, basis=0):
+    """ODDFYIELD: the annual yield (a fraction) at the clean price ``pr`` of a security whose
+    first period is odd. oddfyield('11/11/2008', '3/1/2021', '10/15/2008', '3/1/2009',
+    0.0575, 84.50, 100, 2, 0) is 0.0772455."""
+    return _odd("Y", settlement, maturity, issue, first_coupon, None, rate, "price", pr,
+                redemption, frequency, basis)
+
+
+def oddlprice(settlement, maturity, last_interest, rate, yld, redemption=100, frequency=2,
+              basis=0):
+    """ODDLPRICE: the clean price per 100 of a security in its odd last period, from
+    ``last_interest`` to the maturity, at the yield ``yld``.
+    oddlprice('2/7/2008', '6/15/2008', '10/15/2007', 0.0375, 0.0405, 100, 2, 0) is
+    99.87828601."""
+    return _odd("dollar_price", settlement, maturity, None, None, last_interest, rate,
+                "yield", yld, redemption, frequency, basis)
+
+
+def oddlyield(settlement, maturity, last_interest, rate, pr, redemption=100, frequency=2,
+              basis=0):
+    """ODDLYIELD: the annual yield (a fraction) at the clean price ``pr`` of a security in its
+    odd last period. oddlyield('4/20/2008', '6/15/2008', '12/24/2007', 0.0375, 99.875, 100, 2,
+    0) is 0.045192."""
+    return _odd("Y", settlement, maturity, None, None, last_interest, rate, "price", pr,
+                redemption, frequency, basis)

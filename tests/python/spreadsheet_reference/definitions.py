@@ -226,7 +226,115 @@ def coupdaysnc(settlement, maturity, frequency, basis):
     return _bond(settlement, maturity, frequency, basis)[1]
 
 
+def _odd_first(settlement, maturity, issue, first_coupon, frequency, basis):
+    """The quantities of an odd first period, short or long: (the regular coupons after the
+    first, N; the whole quasi-coupon periods from the one holding settlement to the first
+    coupon, Nq; DSC / E; the first coupon and the accrued interest in regular coupons, the
+    sums of DC_i / NL_i and A_i / NL_i over the quasi-coupon periods of the odd period)."""
+    _check(settlement, maturity, frequency, basis)
+    if not issue < settlement < first_coupon <= maturity:
+        raise Refused("dates out of order")
+    step = 12 // frequency
+    month_end = _is_month_end(maturity)
+    n = 0
+    while add_months(maturity, -step * (n + 1), month_end) >= first_coupon:
+        n += 1
+    if add_months(maturity, -step * n, month_end) != first_coupon:
+        raise Refused("the first coupon is not on the maturity's schedule")
+    first_units = accrued_units = 0.0
+    nq, dsc_e = 0, None
+    k = 0
+    end = first_coupon
+    while end > issue:
+        start = add_months(maturity, -step * (n + k + 1), month_end)
+        length = coupon_days(basis, start, end, frequency)
+        first_units += days(basis, max(start, issue), end) / length
+        if start <= settlement:   # the period holding settlement starts on or before it
+            if settlement < end:
+                dsc_e = days(basis, settlement, end) / length
+            accrued_units += days(basis, max(start, issue), min(end, settlement)) / length
+        elif dsc_e is None:
+            nq += 1
+        end = start
+        k += 1
+    return n, nq, dsc_e, first_units, accrued_units
+
+
+def oddfprice(settlement, maturity, issue, first_coupon, rate, yld, redemption, frequency,
+              basis):
+    """ODDFPRICE: the redemption, the odd first coupon and the regular ones after it each
+    discounted at the yield over the periods from settlement, DSC / E to the end of the
+    quasi-coupon period holding settlement, less the accrued interest."""
+    n, nq, f, first_units, accrued_units = _odd_first(settlement, maturity, issue,
+                                                      first_coupon, frequency, basis)
+    coupon = 100 * rate / frequency
+    v = 1 + yld / frequency
+    total = redemption / v ** (n + nq + f) + coupon * first_units / v ** (nq + f)
+    total += sum(coupon / v ** (k + nq + f) for k in range(1, n + 1))
+    return total - coupon * accrued_units
+
+
+def oddfyield(settlement, maturity, issue, first_coupon, rate, pr, redemption, frequency,
+              basis):
+    """ODDFYIELD: the yield at which ODDFPRICE gives `pr`."""
+    low, high = -0.99 * frequency, 10.0
+    for _ in range(200):
+        mid = (low + high) / 2
+        if oddfprice(settlement, maturity, issue, first_coupon, rate, mid, redemption,
+                     frequency, basis) > pr:
+            low = mid
+        else:
+            high = mid
+    return (low + high) / 2
+
+
+def _odd_last(settlement, maturity, last_interest, frequency, basis):
+    """The sums over the quasi-coupon periods of an odd last period, stepping from
+    ``last_interest`` to the maturity, each over its length NL_i: of the days DC_i counted to
+    the maturity, of the accrued days A_i and of the days DSC_i from settlement."""
+    _check(settlement, maturity, frequency, basis)
+    if not last_interest < settlement:
+        raise Refused("settlement on or before the last interest date")
+    step = 12 // frequency
+    month_end = _is_month_end(last_interest)
+    counted = accrued = to_come = 0.0
+    start = last_interest
+    k = 1
+    while start < maturity:
+        end = add_months(last_interest, step * k, month_end)
+        length = coupon_days(basis, start, end, frequency)
+        counted += days(basis, start, min(end, maturity)) / length
+        if start < settlement:
+            accrued += days(basis, start, min(end, settlement, maturity)) / length
+        if settlement < end:
+            to_come += days(basis, max(start, settlement), min(end, maturity)) / length
+        start = end
+        k += 1
+    return counted, accrued, to_come
+
+
+def oddlprice(settlement, maturity, last_interest, rate, yld, redemption, frequency, basis):
+    """ODDLPRICE: the redemption and the odd last coupon discounted at simple interest over
+    the quasi-coupon periods to come, less the accrued interest."""
+    counted, accrued, to_come = _odd_last(settlement, maturity, last_interest, frequency,
+                                          basis)
+    coupon = 100 * rate / frequency
+    return ((redemption + counted * coupon) / (1 + to_come * yld / frequency)
+            - accrued * coupon)
+
+
+def oddlyield(settlement, maturity, last_interest, rate, pr, redemption, frequency, basis):
+    """ODDLYIELD: ODDLPRICE solved for the yield, in closed form."""
+    counted, accrued, to_come = _odd_last(settlement, maturity, last_interest, frequency,
+                                          basis)
+    coupon = 100 * rate / frequency
+    full = pr + accrued * coupon
+    return (redemption + counted * coupon - full) / full * frequency / to_come
+
+
 DEFINITIONS = {
+    "ODDFPRICE": oddfprice, "ODDFYIELD": oddfyield,
+    "ODDLPRICE": oddlprice, "ODDLYIELD": oddlyield,
     "COUPNCD": coupncd, "COUPPCD": couppcd, "COUPNUM": coupnum, "COUPDAYS": coupdays,
     "COUPDAYBS": coupdaybs, "COUPDAYSNC": coupdaysnc,
     "PRICE": price, "YIELD": yield_, "DURATION": duration, "MDURATION": mduration,
