@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 
 #include "calvorin.h"
@@ -186,6 +187,17 @@ const input_places& input_positions() { return positions; }
 
 const input_column* input_by_option(std::string_view option) {
     return find_name(lookup().options, option);
+}
+
+std::size_t field_text_limit() {
+    static const std::size_t limit = [] {
+        std::size_t shortest = SIZE_MAX;
+        for (const input_column& input : inputs)
+            if (input.kind == input_kind::field)
+                shortest = std::min(shortest, static_cast<std::size_t>(input.limit));
+        return shortest;
+    }();
+    return limit;
 }
 
 const input_column* input_by_column(std::string_view column) {

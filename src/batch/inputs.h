@@ -56,6 +56,8 @@ extern const std::span<const input_column, input_count> inputs;
 // The input of an option name, or of a batch column name; null when there is none.
 const input_column* input_by_option(std::string_view option);
 const input_column* input_by_column(std::string_view column);
+// The longest text every form field holds: a number given as a number is fitted to it.
+std::size_t field_text_limit();
 // The input of a batch header's name: ignoring case and surrounding blanks.
 const input_column* input_by_header(std::string_view name);
 // The input one of whose header aliases is `name`, matched as input_by_header matches; null

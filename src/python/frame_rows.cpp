@@ -34,17 +34,6 @@ namespace {
 // that the figures of two workers' runs seldom meet in one cache line.
 constexpr std::size_t frame_run_rows = 64;
 
-// The longest text any form field holds: a number given as a number is fitted to it.
-std::size_t field_text_limit() {
-    static const std::size_t limit = [] {
-        std::size_t shortest = SIZE_MAX;
-        for (const input_column& input : inputs)
-            if (input.kind == input_kind::field)
-                shortest = std::min(shortest, static_cast<std::size_t>(input.limit));
-        return shortest;
-    }();
-    return limit;
-}
 
 // A day count since 1970-01-01 as MM/DD/YYYY (the civil calendar extended both ways).
 void append_day(std::string& out, std::int64_t days) {

@@ -16,17 +16,6 @@ void import_datetime() {
     if (PyDateTimeAPI == nullptr) throw py::error_already_set();
 }
 
-// The longest text any form field holds: a number given as a number is fitted to it.
-std::size_t field_text_limit() {
-    static const std::size_t limit = [] {
-        std::size_t shortest = SIZE_MAX;
-        for (const input_column& input : inputs)
-            if (input.kind == input_kind::field)
-                shortest = std::min(shortest, static_cast<std::size_t>(input.limit));
-        return shortest;
-    }();
-    return limit;
-}
 
 std::string utf8(PyObject* text) {
     Py_ssize_t size = 0;

@@ -18,8 +18,6 @@ namespace py = pybind11;
 // module is imported.
 void import_datetime();
 
-// The longest text any form field holds: a number given as a number is fitted to it.
-std::size_t field_text_limit();
 
 // The UTF-8 text of a str.
 std::string utf8(PyObject* text);
