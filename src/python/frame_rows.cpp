@@ -95,7 +95,7 @@ void append_cell(std::string& out, const frame_column& column, std::size_t row) 
 
 // Where each result goes.
 struct result_places {
-    std::vector<result_spec> specs;
+    std::vector<output_column> outputs;
     std::size_t security = 0, convention = 0, worst_date = 0, error = 0, warning = 0;   // texts
     std::size_t text_count = 0;
     std::size_t figure_count = 0;   // the formula, the figures, the positions, the calls' figures
@@ -104,11 +104,11 @@ struct result_places {
 result_places places_for(const column_layout& layout) {
     result_places p;
     auto text = [&](const std::string& name, result_kind kind) {
-        p.specs.push_back({name, kind, p.text_count});
+        p.outputs.push_back({name, kind, p.text_count});
         return p.text_count++;
     };
     auto figure = [&](const std::string& name, result_kind kind = result_kind::figure) {
-        p.specs.push_back({name, kind, p.figure_count++});
+        p.outputs.push_back({name, kind, p.figure_count++});
     };
     p.security = text("security", result_kind::text);
     if (layout.convention) p.convention = text("convention", result_kind::mixed);
@@ -287,10 +287,10 @@ private:
 }  // namespace
 
 bool frame_result_columns(const std::vector<std::string>& names, const curve_source* curve,
-                          std::vector<result_spec>& specs, std::string& message) {
+                          std::vector<output_column>& outputs, std::string& message) {
     column_layout layout;
     if (!read_layout(names, curve, layout, message)) return false;
-    specs = places_for(layout).specs;
+    outputs = places_for(layout).outputs;
     return true;
 }
 

@@ -28,7 +28,7 @@ struct frame_column {
 // cell that the batch writes as a text beside figures (the convention, the worst date).
 enum class result_kind { figure, whole, text, mixed };
 
-struct result_spec {
+struct output_column {
     std::string name;
     result_kind kind;
     std::size_t slot;   // into the figures (figure, whole) or the texts (text, mixed)
@@ -61,7 +61,7 @@ struct frame_outcome {
 // The result columns of a batch input with the columns `names`; false, with the reason,
 // where the batch refuses them as a header.
 bool frame_result_columns(const std::vector<std::string>& names, const curve_source* curve,
-                          std::vector<result_spec>& specs, std::string& message);
+                          std::vector<output_column>& outputs, std::string& message);
 
 // Rows 0 to rows - 1 of `columns` (named `names`) through the engine on `jobs` threads;
 // `figures[k]` the array of figure slot k (rows long); `curve`, when given, every row's

@@ -126,12 +126,12 @@ std::vector<frame_column> frame_inputs(const py::list& columns, const std::vecto
 
 // A float64 array of `rows` for each figure and whole result column, written through
 // `figures`; returns how many text columns the results have besides.
-std::size_t figure_columns(const std::vector<result_spec>& specs, std::size_t rows,
+std::size_t figure_columns(const std::vector<output_column>& outputs, std::size_t rows,
                            std::vector<py::array_t<double>>& figure_arrays,
                            std::vector<double*>& figures) {
     std::size_t text_count = 0;
-    for (const result_spec& spec : specs) {
-        if (spec.kind == result_kind::figure || spec.kind == result_kind::whole) {
+    for (const output_column& output : outputs) {
+        if (output.kind == result_kind::figure || output.kind == result_kind::whole) {
             figure_arrays.emplace_back(static_cast<py::ssize_t>(rows));
             figures.push_back(figure_arrays.back().mutable_data());
         } else {
@@ -190,7 +190,7 @@ py::object text_column(result_kind kind, const std::vector<std::pair<std::size_t
 
 // The result columns as [(name, kind, array)]: the figure arrays as they were written, the
 // texts of the runs gathered by column.
-py::list result_columns(const std::vector<result_spec>& specs, const frame_outcome& outcome,
+py::list result_columns(const std::vector<output_column>& outputs, const frame_outcome& outcome,
                         const std::vector<py::array_t<double>>& figure_arrays, std::size_t rows,
                         std::size_t text_count) {
     std::vector<std::vector<std::pair<std::size_t, std::string_view>>> cells(text_count);
@@ -201,18 +201,18 @@ py::list result_columns(const std::vector<result_spec>& specs, const frame_outco
     const py::object nan = py::float_(std::numeric_limits<double>::quiet_NaN());
     py::list out;
     std::size_t figure = 0;
-    for (const result_spec& spec : specs) {
+    for (const output_column& output : outputs) {
         py::object values;
-        if (spec.kind == result_kind::figure || spec.kind == result_kind::whole) {
+        if (output.kind == result_kind::figure || output.kind == result_kind::whole) {
             values = figure_arrays[figure++];
-        } else if (spec.kind == result_kind::mixed && cells[spec.slot].empty()) {
+        } else if (output.kind == result_kind::mixed && cells[output.slot].empty()) {
             py::array_t<double> empty(static_cast<py::ssize_t>(rows));
             std::fill_n(empty.mutable_data(), rows, std::numeric_limits<double>::quiet_NaN());
             values = empty;
         } else {
-            values = text_column(spec.kind, cells[spec.slot], rows, distinct, nan);
+            values = text_column(output.kind, cells[output.slot], rows, distinct, nan);
         }
-        out.append(py::make_tuple(spec.name, kind_name(spec.kind), values));
+        out.append(py::make_tuple(output.name, kind_name(output.kind), values));
     }
     return out;
 }
@@ -235,14 +235,14 @@ py::tuple run_frame_rows(const std::vector<std::string>& names, const py::list& 
     std::deque<cell_column> texts;
     std::size_t rows = 0;
     const std::vector<frame_column> inputs = frame_inputs(columns, kinds, shifts, objects, arrays, texts, rows);
-    std::vector<result_spec> specs;
+    std::vector<output_column> outputs;
     std::string message;
-    if (!frame_result_columns(names, curve.get(), specs, message)) throw py::value_error(message);
+    if (!frame_result_columns(names, curve.get(), outputs, message)) throw py::value_error(message);
     std::vector<py::array_t<double>> figure_arrays;
     std::vector<double*> figures;
-    const std::size_t text_count = figure_columns(specs, rows, figure_arrays, figures);
+    const std::size_t text_count = figure_columns(outputs, rows, figure_arrays, figures);
     const frame_outcome outcome = run_frame_unlocked(names, inputs, rows, jobs, figures, curve.get());
-    return py::make_tuple(result_columns(specs, outcome, figure_arrays, rows, text_count),
+    return py::make_tuple(result_columns(outputs, outcome, figure_arrays, rows, text_count),
                           outcome.warned, outcome.warned ? outcome.first_warned + 1 : 0,
                           outcome.first_warning);
 }
