@@ -7,12 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 
 #include "input/holiday_file.h"
+#include "input/text_file.h"
 
 namespace {
 
@@ -162,13 +160,7 @@ std::string parse_curve(std::string_view text, const std::string& name, std::int
 
 std::string read_curve_file(const std::string& path, std::int32_t settlement, curve_input& curve) {
     curve = curve_input{};
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return "curve file " + path + " cannot be read: " + std::strerror(EISDIR);
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad())
-        return "curve file " + path + " cannot be read: " + std::strerror(errno ? errno : EIO);
-    return parse_curve(text.str(), path, settlement, curve);
+    std::string text;
+    if (std::string error = read_text_file(path, "curve file", text); !error.empty()) return error;
+    return parse_curve(text, path, settlement, curve);
 }

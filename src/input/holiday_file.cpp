@@ -1,20 +1,18 @@
 // Closes a user adds to a calendar: a file of dates, one a line.
 #include "input/holiday_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/business_days.h"
 #include "input/date_entry.h"
+#include "input/text_file.h"
 
 bool holiday_date(std::string_view text, std::int32_t& julian) {
     char buffer[16];
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const char reordered[11] = {text[5], text[6], '/', text[8], text[9], '/',
-                                    text[0], text[1], text[2], text[3], '\0'};
+    std::string_view year, month, day;
+    if (split_iso_date(text, year, month, day)) {
+        const char reordered[11] = {month[0], month[1], '/', day[0], day[1], '/',
+                                    year[0],  year[1],  year[2], year[3], '\0'};
         std::memcpy(buffer, reordered, sizeof reordered);
     } else if (text.size() < sizeof buffer && text.find('-') == std::string_view::npos) {
         text.copy(buffer, text.size());
@@ -50,13 +48,7 @@ std::string parse_holidays(std::string_view text, const std::string& name,
 }
 
 std::string read_holiday_file(const std::string& path, std::vector<std::int32_t>& closes) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return "holiday file " + path + " cannot be read: " + std::strerror(EISDIR);
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad())
-        return "holiday file " + path + " cannot be read: " + std::strerror(errno ? errno : EIO);
-    return parse_holidays(text.str(), path, closes);
+    std::string text;
+    if (std::string error = read_text_file(path, "holiday file", text); !error.empty()) return error;
+    return parse_holidays(text, path, closes);
 }
