@@ -86,6 +86,17 @@ private:
     std::vector<std::pair<std::string, int>> seen_;
 };
 
+// A cell's list, "A;B;C", appended item by item (the steps, the calls).
+template <typename List>
+void split_list(std::string_view text, List& out) {
+    for (std::size_t from = 0;;) {
+        const std::size_t semicolon = text.find(';', from);
+        out.emplace_back(text.substr(from, semicolon - from));
+        if (semicolon == std::string_view::npos) break;
+        from = semicolon + 1;
+    }
+}
+
 // An empty cell is an empty field (a cell past the row's end too), the preselected choice,
 // no steps; a column the header does not have is a field not given.
 template <typename Request>
@@ -134,22 +145,8 @@ void fill_request(const csv_block& block, std::size_t record, const column_layou
             request.spread = request.spread < 0 ? column->id : spread_both;
             request.spread_text = text;
             break;
-        case input_kind::calls:
-            for (std::size_t from = 0;;) {
-                const std::size_t semicolon = text.find(';', from);
-                request.calls.emplace_back(text.substr(from, semicolon - from));
-                if (semicolon == std::string_view::npos) break;
-                from = semicolon + 1;
-            }
-            break;
-        case input_kind::steps:
-            for (std::size_t from = 0;;) {
-                const std::size_t semicolon = text.find(';', from);
-                request.steps.emplace_back(text.substr(from, semicolon - from));
-                if (semicolon == std::string_view::npos) break;
-                from = semicolon + 1;
-            }
-            break;
+        case input_kind::calls: split_list(text, request.calls); break;
+        case input_kind::steps: split_list(text, request.steps); break;
         default: break;
         }
     }
