@@ -127,10 +127,13 @@ void add_input_options(CLI::App& app, command_options& opts) {
         case input_kind::calls:
             app.add_option(std::string("--") + input.option, opts.calls, help)->allow_extra_args(false);
             break;
-        case input_kind::choice:
+        case input_kind::choice: {
+            // A choice lists its values first; one taking a number (--settle-days) has none.
+            const std::string values = choice_list(input);
             app.add_option(std::string("--") + input.option, opts.choices[input.option],
-                           choice_list(input) + ": " + help);
+                           values.empty() ? help : values + ": " + help);
             break;
+        }
         }
     }
 }

@@ -408,6 +408,9 @@ TEST(CommandLine, HelpAndVersion) {
                              "years: macaulay_duration", "yv8", "Examples:", "--batch bonds.csv",
                              "Exit status:", "3  with --batch"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    // Every option's description starts with words (an empty list of choices once left
+    // "--settle-days TEXT   : business days").
+    EXPECT_EQ(r.out.find("  : "), std::string::npos) << r.out;
     for (const char* flag : {"--version", "-V"}) {
         r = run_cli({flag});
         EXPECT_EQ(r.status, 0);
