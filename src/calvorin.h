@@ -103,6 +103,10 @@ struct calc_state {
     int A_municipal = 0;            // accrued days from a municipal dated date to settlement
     int Ai[period_slots] = {};      // accrued days in each quasi period of a long period
     int B = 0;                      // days in the year of a money-market security
+    // The years the days of a money-market security's spans are divided by: settlement to
+    // maturity (DSM), issue to maturity (DIM), issue to settlement (A). Each is B but on the
+    // spreadsheet's own actual years, which take each span's own.
+    double B_DSM = 0.0, B_DIM = 0.0, B_A = 0.0;
     int DFC = 0;                    // days of an odd short first period, issue to first coupon
     int DFCi[period_slots] = {};    // days counted in each quasi period of a long first period
     int DIM = 0;                    // days from issue to maturity

@@ -107,8 +107,12 @@ void variable_Ai(calc_state& s) {
 
 void variable_B(calc_state& s) {
     if (!reads(s, reads_B)) return;
-    if (const day_count_basis* b = find_basis(s.day_count_basis))
+    if (const day_count_basis* b = find_basis(s.day_count_basis)) {
         s.B = b->year_days != 0 ? b->year_days : days_in_year(s);
+        s.B_DSM = span_year(s, s.settle, s.maturity);
+        s.B_DIM = span_year(s, s.issue, s.maturity);
+        s.B_A = span_year(s, s.issue, s.settle);
+    }
 }
 
 void variable_E(calc_state& s) {
@@ -189,7 +193,10 @@ void variable_DSCi(calc_state& s) {
 
 void variable_DSM(calc_state& s) {
     if (!reads(s, reads_DSM)) return;
-    s.DSM = reads(s, reads_DIM) ? s.DIM - s.A : cd(s, s.settle, s.maturity);
+    // The spreadsheet's counts each span by the basis, as it does a coupon period's days.
+    s.DSM = reads(s, reads_DIM) && pricing_days(s) == period_days::counted
+                ? s.DIM - s.A
+                : cd(s, s.settle, s.maturity);
 }
 
 void variable_DSR(calc_state& s) {

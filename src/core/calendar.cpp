@@ -48,24 +48,42 @@ int leap_year(int year) {
 int count_days(const calc_state& s, date_st date1, date_st date2) {
     // Any code but 30/360's counts actual days, a basis not chosen as well.
     const day_count_basis* basis = find_basis(s.day_count_basis);
-    if (basis == nullptr || basis->thirty_360 == actual_days) return date2.julian - date1.julian;
+    if (basis == nullptr || basis->calendar == actual_days) return date2.julian - date1.julian;
 
     int day1 = date1.day, month1 = date1.month, year1 = date1.year;
     int day2 = date2.day, month2 = date2.month, year2 = date2.year;
-    if (basis->thirty_360 == european_30_360) {
-        if (day1 == 31) day1 = 30;
-        if (day2 == 31) day2 = 30;
-        return 360 * (year2 - year1) + 30 * (month2 - month1) + (day2 - day1);
-    }
-    // The US 30/360: the order of these adjustments matters; each sees the ones before it.
+    const int months = 360 * (year2 - year1) + 30 * (month2 - month1);
     const int last_feb1 = leap_year(year1) ? 29 : 28;
     const int last_feb2 = leap_year(year2) ? 29 : 28;
+    switch (basis->calendar) {
+    case european_30_360:
+        if (day1 == 31) day1 = 30;
+        if (day2 == 31) day2 = 30;
+        return months + (day2 - day1);
+    case spreadsheet_30_360: {
+        // The 31st at the end is tested against the start's day as written.
+        const bool february_end1 = month1 == 2 && day1 == last_feb1;
+        if (february_end1 && month2 == 2 && day2 == last_feb2) day2 = 30;
+        if (day2 == 31 && day1 >= 30) day2 = 30;
+        if (february_end1 || day1 == 31) day1 = 30;
+        return months + (day2 - day1);
+    }
+    case months_of_30_days: return months + (day2 - day1);
+    case months_of_30_days_february: {
+        const int february = month1 == 2 && month2 != 2 && year1 == year2
+                                 ? (leap_year(year1) ? 1 : 2)
+                                 : 0;
+        return months + (day2 - day1) - february;
+    }
+    default: break;
+    }
+    // The US 30/360: the order of these adjustments matters; each sees the ones before it.
     if (s.eom_rule == 1 && month2 == 2 && day2 == last_feb2 && month1 == 2 && day1 == last_feb1)
         day2 = 30;
     if (s.eom_rule == 1 && month1 == 2 && day1 == last_feb1) day1 = 30;
     if (day2 == 31 && (day1 == 30 || day1 == 31)) day2 = 30;
     if (day1 == 31) day1 = 30;
-    return 360 * (year2 - year1) + 30 * (month2 - month1) + (day2 - day1);
+    return months + (day2 - day1);
 }
 
 int days_in_year(const calc_state& s) {
@@ -76,4 +94,33 @@ int days_in_year(const calc_state& s) {
         return (feb29 >= s.settle.julian && feb29 <= s.maturity.julian) ? 366 : 365;
     }
     return 365;
+}
+
+double span_year(const calc_state& s, date_st start, date_st end) {
+    const day_count_basis* basis = find_basis(s.day_count_basis);
+    if (basis == nullptr) return days_in_year(s);
+    if (basis->year_days != 0) return basis->year_days;
+    auto year_of = [](int year) { return leap_year(year) ? 366 : 365; };
+    switch (basis->year) {
+    case start_calendar_year: return year_of(start.year);
+    case fraction_year: {
+        const bool within_a_year =
+            start.year == end.year ||
+            (start.year + 1 == end.year &&
+             (start.month > end.month || (start.month == end.month && start.day >= end.day)));
+        if (!within_a_year) {
+            int days = 0;
+            for (int year = start.year; year <= end.year; ++year) days += year_of(year);
+            return static_cast<double>(days) / (end.year - start.year + 1);
+        }
+        if (start.year == end.year) return year_of(start.year);
+        for (const int year : {start.year, end.year}) {
+            if (!leap_year(year)) continue;
+            const std::int32_t feb29 = julday(2, 29, year);
+            if (feb29 >= start.julian && feb29 <= end.julian) return 366;
+        }
+        return 365;
+    }
+    default: return days_in_year(s);
+    }
 }

@@ -10,6 +10,9 @@ inline int weekday(std::int32_t julian) { return static_cast<int>((julian + 1) %
 int leap_year(int year);
 int count_days(const calc_state& s, date_st date1, date_st date2);
 int days_in_year(const calc_state& s);
+// The year the basis divides the days from `start` to `end` by: its fixed year, else the
+// actual year its row names (the year of settlement to maturity on the form's bases).
+double span_year(const calc_state& s, date_st start, date_st end);
 
 // A date with its Julian day number filled in.
 inline date_st make_date(int month, int day, int year) {

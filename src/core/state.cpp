@@ -32,6 +32,7 @@ void initialize_global_variables(calc_state& s) {
     s.modified_duration = s.macaulay_duration = s.convexity_value = 0.0;
 
     s.A = s.B = s.DFC = s.DIM = s.DLC = s.DLQ = 0;
+    s.B_DSM = s.B_DIM = s.B_A = 0.0;
     s.DR = 0.0;
     s.DSC = s.DSM = s.DSR = s.LQL = s.M = s.N = 0;
     s.E = 0.0;

@@ -65,10 +65,12 @@ enum class duration_method { none, approximated, closed_form, auction, single_pa
 
 // How the days of the coupon period are counted.
 enum class period_days {
-    // E the basis' count of the period; DSC, and DSR in the final period, E - A.
+    // E the basis' count of the period; DSC, and DSR in the final period, E - A; DSM of a
+    // security paying at maturity DIM - A.
     counted,
     // The spreadsheet's: E the basis' year over M (the period's actual days where the year
-    // is actual); A, DSC and DSR each counted by the basis, so that A + DSC need not be E.
+    // is actual); A, DSC, DSR and DSM each counted by the basis, so that A + DSC need not be
+    // E nor A + DSM be DIM.
     year_fraction,
 };
 

@@ -53,6 +53,11 @@ constexpr pricing spreadsheet_regular = {
     nullptr, formula_7, 0, nullptr, periodic_yield<P::regular, P::regular>, D::closed_form,
     compounded_factor, period_days::year_fraction, bill_equivalent::actual_year};
 
+// A security paying at maturity: the street's formulas, each span counted by the basis.
+constexpr pricing spreadsheet_maturity = {
+    formula_4, nullptr, 3, formula_3, nullptr, D::none, compounded_factor,
+    period_days::year_fraction, bill_equivalent::actual_year};
+
 // The odd first and last periods on the spreadsheet's days: the street's formulas.
 constexpr pricing on_spreadsheet_days(pricing street) {
     street.days = period_days::year_fraction;
@@ -90,7 +95,7 @@ constexpr formula_row formula_rows[] = {
      .rebased_description = {}, .rebased_shows_shape = false, .yields = Y::money_market,
      .figures = 0, .flows = maturity_flows,
      .street = closed_form(formula_4, 3, formula_3, D::none), .treasury_auction = nullptr,
-     .spreadsheet = nullptr},
+     .spreadsheet = &spreadsheet_maturity},
     {.number = 6, .situation = "final coupon period: simple interest",
      .first = P::regular, .last = P::regular, .kind = K::final_period,
      .reads = coupon_inputs | reads_A | reads_E | reads_DSR,

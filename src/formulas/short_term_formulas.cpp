@@ -6,30 +6,30 @@
 
 void formula_1(calc_state& s) {
     const double invested_yield = (s.RV - s.P) / s.P;
-    const double per_annum = static_cast<double>(s.B) / s.DSM;
+    const double per_annum = s.B_DSM / s.DSM;
     s.Y = invested_yield * per_annum;
-    s.DR = (static_cast<double>(s.B) / s.DSM) * (1.0 - s.P / s.RV);
+    s.DR = (s.B_DSM / s.DSM) * (1.0 - s.P / s.RV);
 }
 
 void formula_2(calc_state& s) {
-    const double discount = s.DR * s.RV * (static_cast<double>(s.DSM) / s.B);
+    const double discount = s.DR * s.RV * (static_cast<double>(s.DSM) / s.B_DSM);
     s.P = s.RV - discount;
 }
 
 void formula_3(calc_state& s) {
-    const double base = s.P / 100.0 + (static_cast<double>(s.A) / s.B) * s.R;
+    const double base = s.P / 100.0 + (static_cast<double>(s.A) / s.B_A) * s.R;
     const double invested_yield =
-        ((1.0 + (static_cast<double>(s.DIM) / s.B) * s.R) - base) / base;
-    const double per_annum = static_cast<double>(s.B) / s.DSM;
+        ((1.0 + (static_cast<double>(s.DIM) / s.B_DIM) * s.R) - base) / base;
+    const double per_annum = s.B_DSM / s.DSM;
     s.Y = invested_yield * per_annum;
-    s.accrued_interest = (static_cast<double>(s.A) / s.B) * s.R * 100.0;
+    s.accrued_interest = (static_cast<double>(s.A) / s.B_A) * s.R * 100.0;
 }
 
 void formula_4(calc_state& s) {
     // Principal and the interest of the whole life, paid at maturity, valued at settlement.
-    const double pv_maturity = (100.0 + (static_cast<double>(s.DIM) / s.B) * s.R * 100.0) /
-                               (1.0 + (static_cast<double>(s.DSM) / s.B) * s.Y);
-    s.accrued_interest = (static_cast<double>(s.A) / s.B) * s.R * 100.0;
+    const double pv_maturity = (100.0 + (static_cast<double>(s.DIM) / s.B_DIM) * s.R * 100.0) /
+                               (1.0 + (static_cast<double>(s.DSM) / s.B_DSM) * s.Y);
+    s.accrued_interest = (static_cast<double>(s.A) / s.B_A) * s.R * 100.0;
     s.P = pv_maturity - s.accrued_interest;
 }
 

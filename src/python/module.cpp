@@ -331,7 +331,8 @@ PYBIND11_MODULE(_calvorin, m) {
           py::arg("coupons"), py::arg("end_of_month"),
           "Previous and next coupon dates derived from settlement and maturity.");
     m.def("day_count_bases", &basis_options,
-          "The day-count bases as (spreadsheet basis number, batch basis choice, engine code).");
+          "The day-count bases as (spreadsheet basis number, batch basis choice, engine code, "
+          "the spreadsheet's counts on it).");
     m.def("spreadsheet_rows", &spreadsheet_rows, py::arg("names"), py::arg("columns"),
           py::arg("shifts"), py::arg("figures"), py::arg("bases"),
           py::arg("missing") = py::tuple(),

@@ -215,10 +215,17 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
 py::list basis_options() {
     py::list out;
     for (const day_count_basis& b : day_count_bases) {
+        if (b.counts == 0) continue;
+        // A basis beyond the form's is validated as the form's basis on the same days.
+        const day_count_basis& form =
+            *find_basis(b.calendar == actual_days ? basis_actual_actual : basis_30_360);
+        py::list names;
+        for (const spreadsheet_count_name& c : spreadsheet_count_names)
+            if ((b.counts & c.count) != 0) names.append(c.name);
         if (b.code <= form_basis_count)
-            out.append(py::make_tuple(b.spreadsheet, b.option, 0));
+            out.append(py::make_tuple(b.spreadsheet, b.option, 0, py::tuple(names)));
         else
-            out.append(py::make_tuple(b.spreadsheet, find_basis(basis_30_360)->option, b.code));
+            out.append(py::make_tuple(b.spreadsheet, form.option, b.code, py::tuple(names)));
     }
     return out;
 }

@@ -25,7 +25,7 @@ py::tuple coupon_dates(const std::vector<std::string>& settlements,
                        const std::vector<int>& coupons, bool end_of_month);
 
 // The day-count bases as the spreadsheet numbers them, each with the batch's choice that
-// validates it and the basis code set after validation (0: the choice's own). A basis the
-// form does not offer, the European 30/360, is validated as the form's 30/360, its calendar's
-// nearest.
+// validates it, the basis code set after validation (0: the choice's own) and the mask of
+// the spreadsheet's counts that use it (spreadsheet_count). A basis the form does not offer
+// is validated as the form's basis on the same days (30/360 or actual/actual).
 py::list basis_options();

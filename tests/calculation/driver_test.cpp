@@ -54,6 +54,7 @@ TEST(PriceCalc, GivenPriceIsLeftAlone) {
     s.RV = 100.0;
     s.DSM = 91;
     s.B = 360;
+    s.B_DSM = s.B_DIM = s.B_A = 360.0;
     price_calc(s);
     EXPECT_EQ(s.P, 99.5);
 }

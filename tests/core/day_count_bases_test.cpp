@@ -14,8 +14,9 @@ TEST(DayCountBases, RowsFollowTheirCodes) {
         EXPECT_EQ(day_count_bases[k].code, k + 1);
         EXPECT_EQ(find_basis(k + 1), &day_count_bases[k]);
     }
-    EXPECT_EQ(find_basis(basis_30e_360), &day_count_bases[form_basis_count]);
-    for (const int code : {int{basis_unchosen}, int{basis_not_preset}, -1, 7})
+    for (int k = form_basis_count; k < basis_count; ++k)
+        EXPECT_EQ(find_basis(basis_30e_360 + k - form_basis_count), &day_count_bases[k]);
+    for (const int code : {int{basis_unchosen}, int{basis_not_preset}, -1, 12})
         EXPECT_EQ(find_basis(code), nullptr) << code;
 }
 
@@ -49,7 +50,7 @@ TEST(DayCountBases, OnlyThirty360CountsOnItsCalendar) {
         EXPECT_EQ(count_days(s, support::d("1/31/2021"), support::d("7/31/2021")), r.days)
             << "basis " << r.code;
         if (const day_count_basis* b = find_basis(r.code)) {
-            EXPECT_EQ(b->thirty_360 != actual_days,
+            EXPECT_EQ(b->calendar != actual_days,
                       r.code == basis_30_360 || r.code == basis_30e_360)
                 << b->title;
         }
@@ -77,6 +78,74 @@ TEST(DayCountBases, EuropeanThirty360) {
         EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.us) << r.from;
         s.day_count_basis = basis_30e_360;
         EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.european) << r.from;
+    }
+}
+
+// Each of the spreadsheet's counts has one basis for each of its numbers 0 to 4.
+TEST(DayCountBases, OneBasisForEachSpreadsheetCount) {
+    for (const spreadsheet_count_name& c : spreadsheet_count_names) {
+        for (int number = 0; number < 5; ++number) {
+            int rows = 0;
+            for (const day_count_basis& b : day_count_bases)
+                rows += (b.counts & c.count) != 0 && b.spreadsheet == number;
+            EXPECT_EQ(rows, 1) << c.name << " basis " << number;
+        }
+    }
+}
+
+// The spreadsheet's own 30/360 counts, worked by hand: (months x 30) + the days, each day
+// moved as the count says.
+TEST(DayCountBases, SpreadsheetThirty360) {
+    struct row {
+        const char *from, *to;
+        int sheet, months, months_february;
+    };
+    const row rows[] = {
+        // 2/29 counts as the 30th, the 31st of August stays (the start, 29, is before the
+        // 30th): 6 x 30 + 31 - 30 = 181; the months as written 6 x 30 + 31 - 29 = 182.
+        {"2/29/2020", "8/31/2020", 181, 182, 181},
+        // 2/28 as the 30th, 1/31 stays: 11 x 30 + 31 - 30 = 331 (the engine's US count 330).
+        {"2/28/2023", "1/31/2024", 331, 333, 333},
+        // February to a later month of the same year: 2 x 30 - 2 = 58, less 1 in a leap
+        // year on the months' count: 57.
+        {"2/15/2008", "4/13/2008", 58, 58, 57},
+        {"2/28/2023", "8/31/2023", 181, 183, 181},   // 183 less 2 (no leap year)
+        {"2/29/2020", "3/31/2021", 391, 392, 392},   // another year: nothing less
+        {"1/31/2020", "2/29/2020", 29, 28, 28},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        s.eom_rule = 0;   // the spreadsheet's counts do not read it
+        s.day_count_basis = basis_sheet_30_360;
+        EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.sheet) << r.from;
+        s.day_count_basis = basis_sheet_months_30e_360;
+        EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.months) << r.from;
+        s.day_count_basis = basis_sheet_months_30_360;
+        EXPECT_EQ(count_days(s, support::d(r.from), support::d(r.to)), r.months_february)
+            << r.from;
+    }
+}
+
+// The years the spreadsheet's actual days are divided by.
+TEST(DayCountBases, SpreadsheetYears) {
+    struct row {
+        const char *from, *to;
+        double fraction, start;
+    };
+    const row rows[] = {
+        {"3/15/2008", "11/3/2008", 366, 366},     // one leap year
+        {"5/31/2024", "5/31/2025", 365, 366},     // a year, no 29th of February in it
+        {"11/11/2007", "4/13/2008", 366, 365},    // holds 2/29/2008
+        {"8/31/2019", "2/29/2020", 366, 365},     // ends on it
+        {"2/29/2020", "3/31/2021", (366 + 365) / 2.0, 366},   // beyond a year: the average
+        {"8/31/2019", "3/31/2021", (365 + 366 + 365) / 3.0, 365},
+    };
+    for (const row& r : rows) {
+        calc_state s;
+        s.day_count_basis = basis_sheet_actual_fraction;
+        EXPECT_EQ(span_year(s, support::d(r.from), support::d(r.to)), r.fraction) << r.from;
+        s.day_count_basis = basis_sheet_actual_start_year;
+        EXPECT_EQ(span_year(s, support::d(r.from), support::d(r.to)), r.start) << r.from;
     }
 }
 

@@ -17,6 +17,7 @@ calc_state bill(int dsm, int year, int B = 360) {
     s.formula = 2;
     s.day_count_basis = B == 360 ? 3 : 4;
     s.B = B;
+    s.B_DSM = B;
     s.RV = 100.0;
     s.DR = 0.05;
     s.settle = make_date(1, 10, year);

@@ -148,6 +148,7 @@ TEST(PriceVolatility, ShiftsRestoreTheState) {
     bill.formula = 2;
     bill.RV = 100.0;
     bill.B = 360;
+    bill.B_DSM = 360.0;
     bill.DSM = 91;
     bill.DR = 0.05;
     bill.P = 100.0 - 0.05 * 100.0 * 91 / 360;

@@ -12,6 +12,7 @@ calc_state bill() {
     s.DR = 0.05;
     s.DSM = 91;
     s.B = 360;
+    s.B_DSM = s.B_DIM = s.B_A = 360.0;
     return s;
 }
 
@@ -24,6 +25,7 @@ calc_state certificate() {
     s.A = 30;
     s.DSM = 150;
     s.B = 360;
+    s.B_DSM = s.B_DIM = s.B_A = 360.0;
     s.Y = 0.055;
     return s;
 }

@@ -38,7 +38,8 @@ SERIAL_ZERO = datetime.date(1899, 12, 30)
 # these cases both programs accrue par x rate x the year fraction from issue to settlement,
 # not the documented sum over quasi-coupon periods (they agree with each other on all but 3).
 DEFINED = ("PRICE", "YIELD", "DURATION", "MDURATION", "TBILLPRICE", "TBILLYIELD", "TBILLEQ",
-           "ODDLPRICE", "ODDLYIELD",
+           "ODDLPRICE", "ODDLYIELD", "PRICEDISC", "YIELDDISC", "DISC", "RECEIVED", "INTRATE",
+           "PRICEMAT", "YIELDMAT", "ACCRINTM",
            "COUPNCD", "COUPPCD", "COUPNUM", "COUPDAYS", "COUPDAYBS", "COUPDAYSNC")
 
 
@@ -81,27 +82,17 @@ def expected_value(function, args, libreoffice, gnumeric):
     return definitions.evaluate(function, args)
 
 
-# Cases the package does not give today, by reason. Each reason is what the engine lacks.
+# Cases the package does not give, by reason.
 FAILING = {
-    "basis 0: the spreadsheets' 30/360 count at the end of February": {
-        600, 601, 602, 603, 609, 650, 651, 652, 653, 659, 700, 701, 702, 703,
-        709, 750, 751, 758, 1500, 1501, 1508, 2099, 2100, 2109, 2110,
-    },
-    # On basis 1 the engine's year B is 366 only where the span holds a 29th of February; the
-    # spreadsheets take a year per function: PRICEDISC, DISC, RECEIVED and PRICEMAT the days
-    # of settlement's calendar year (PRICEDISC 5/31/2024 to 5/31/2025 on 366), YIELDDISC and
-    # ACCRINTM the span's own year (YIELDDISC on the same dates on 365).
-    "money-market functions: the spreadsheets' year on basis 1, taken per function, and their 30/360 count of the days to maturity": {
-        1749, 1751, 1752, 1753, 1754, 1762, 1763, 1797, 1798, 1799,
-        1800, 1801, 1802, 1803, 1829, 1831, 1832, 1833, 1834, 1866,
-        1869, 1872, 1873, 1874, 1882, 1883, 1901, 1904, 1905, 1906, 1909, 1910, 1911, 1912,
-        1913, 1914, 1915, 1941, 1943, 1944, 1945, 1946, 1954, 1957, 1959, 1960, 1961, 1962,
-        1963, 1986,
-    },
-    "ACCRINT, ACCRINTM: the spreadsheets' year on basis 1 (of the accrual's own years) and 30/360 from a month end": {
-        1836, 1844, 1868, 1876, 1884, 1908, 1916, 1948, 1956, 1964, 1988, 1990, 1995, 2000,
-        2004, 2008, 2009, 2013, 2014, 2018, 2020, 2025, 2030, 2034, 2038, 2039, 2043, 2044,
-        2048, 2050, 2055, 2060,
+    # Issue 12/15/2019, first interest 6/15/2020, settlement 6/1/2020, 3 % on 1000, quarterly,
+    # basis 1. The programs part on the year of the 169 days (LibreOffice 2019's 365 days:
+    # 13.8904; Gnumeric the year fraction's 366: 13.8525), and the definition arbitrating
+    # them is the documented sum over the quasi-coupon periods, which neither program
+    # follows on any case: 7.5 x (91/91 + 78/92) = 13.8587 (BY_HAND). The package accrues
+    # over the year fraction, as Gnumeric, which is the sum's figure on the annual and
+    # semiannual cases 2020 and 2025.
+    "ACCRINT: the documented sum over quasi-coupon periods, which neither program follows": {
+        2030,
     },
 }
 
@@ -172,6 +163,53 @@ BY_HAND = [
     # 183 days at 9 %: 365 x 0.09 / (360 - 0.09 x 183); LibreOffice counts 182.
     ("TBILLEQ", (datetime.date(2024, 1, 15), datetime.date(2024, 7, 16), 0.09),
      365 * 0.09 / (360 - 0.09 * 183)),
+    # US 30/360 as the spreadsheet counts it, 2/29/2020 to 8/31/2020: the 31st stays (the
+    # start, 29, is before the 30th), then 2/29 counts as the 30th: 6 x 30 + 31 - 30 = 181.
+    ("COUPDAYSNC", (datetime.date(2020, 2, 29), datetime.date(2030, 8, 31), 1, 0), 181),
+    # The dates' difference on basis 0, 2/15/2008 to 4/13/2008: 2 x 30 + 13 - 15 = 58 less 1
+    # (February to a later month of the leap year 2008) = 57 days over 360.
+    ("PRICEDISC", (datetime.date(2008, 2, 15), datetime.date(2008, 4, 13), 0.09, 100, 0),
+     100 * (1 - 0.09 * 57 / 360)),
+    # On basis 4 the days as written: 2/28/2023 to 8/31/2023 is 6 x 30 + 31 - 28 = 183.
+    ("PRICEDISC", (datetime.date(2023, 2, 28), datetime.date(2023, 8, 31), 0.0914, 100, 4),
+     100 * (1 - 0.0914 * 183 / 360)),
+    # On basis 1 over the start's calendar year: 365 days from 5/31/2024 over 2024's 366.
+    ("RECEIVED", (datetime.date(2024, 5, 31), datetime.date(2025, 5, 31), 1000000, 0.05, 1),
+     1000000 / (1 - 0.05 * 365 / 366)),
+    # ACCRINTM from 8/31/2019 to 2/29/2020 on basis 1: 182 days over 2019's 365.
+    ("ACCRINTM", (datetime.date(2019, 8, 31), datetime.date(2020, 2, 29), 0.1, 1000, 1),
+     1000 * 0.1 * 182 / 365),
+    # The year fraction on basis 1, each span its own: issue 11/11/2007 to maturity 4/13/2008
+    # 154 days holding 2/29/2008 (366), issue to settlement 2/15/2008 96 days (365),
+    # settlement to maturity 58 days in the leap year 2008 (366).
+    ("YIELDMAT", (datetime.date(2008, 2, 15), datetime.date(2008, 4, 13),
+                  datetime.date(2007, 11, 11), 0.0575, 95.04287, 1),
+     ((1 + 154 / 366 * 0.0575) / (0.9504287 + 96 / 365 * 0.0575) - 1) * 366 / 58),
+    # Beyond a year the average of the calendar years: issue 8/31/2019 to maturity 3/31/2021,
+    # 578 days over (365 + 366 + 365) / 3; settlement 2/29/2020 to maturity 396 days over
+    # (366 + 365) / 2; issue to settlement 182 days ending on 2/29 (366).
+    ("YIELDMAT", (datetime.date(2020, 2, 29), datetime.date(2021, 3, 31),
+                  datetime.date(2019, 8, 31), 0.1, 100.0, 1),
+     ((1 + 578 / (1096 / 3) * 0.1) / (1 + 182 / 366 * 0.1) - 1) * 365.5 / 396),
+    # Where the programs part, PRICEMAT as YIELDMAT's inverse on the year fraction (as
+    # LibreOffice; Gnumeric takes the dates' difference, 99.882975): US 30/360 from issue
+    # 11/11/2007 to maturity 4/13/2008 152 days, to settlement 2/15/2008 94, settlement to
+    # maturity 58.
+    ("PRICEMAT", (datetime.date(2008, 2, 15), datetime.date(2008, 4, 13),
+                  datetime.date(2007, 11, 11), 0.0575, 0.065, 0),
+     (100 + 152 / 360 * 5.75) / (1 + 58 / 360 * 0.065) - 94 / 360 * 5.75),
+    # DISC as YIELDDISC on the year fraction (as LibreOffice; Gnumeric's 366-day year gives
+    # -0.0150411): 365 days from 5/31/2024 holding no 29th of February, over 365.
+    ("DISC", (datetime.date(2024, 5, 31), datetime.date(2025, 5, 31), 101.5, 100, 1),
+     (100 - 101.5) / 100 * 365 / 365),
+    # ACCRINT's documented sum, basis 1, issue 12/15/2019, settlement 6/1/2020, first
+    # interest 6/15/2020: annual, one quasi-coupon period of 366 days, 169 of them accrued;
+    # quarterly, 12/15 to 3/15 (91 days, all accrued) and 3/15 to 6/15 (78 of 92).
+    ("ACCRINT", (datetime.date(2019, 12, 15), datetime.date(2020, 6, 15),
+                 datetime.date(2020, 6, 1), 0.03, 1000, 1, 1), 1000 * 0.03 * 169 / 366),
+    ("ACCRINT", (datetime.date(2019, 12, 15), datetime.date(2020, 6, 15),
+                 datetime.date(2020, 6, 1), 0.03, 1000, 4, 1),
+     1000 * 0.03 / 4 * (91 / 91 + 78 / 92)),
     # Settlement on a coupon date, annual, 2 periods of 8: DURATION is sum(t x PV) / P with
     # t = 1, 2, ..., 8 periods (DSC / E = 1).
     ("DURATION", (datetime.date(2008, 1, 1), datetime.date(2016, 1, 1), 0.08, 0.09, 1, 1),

@@ -9,8 +9,14 @@ datetime.date, ISO or M/D/YYYY text, ``frequency`` the coupons a year (1, 2 or 4
 The engine prices them on the spreadsheet's convention: the coupon period's days E are the
 actual days of the period on basis 1, 360 / frequency on bases 0, 2 and 4, 365 / frequency
 on basis 3; the days from the previous coupon to settlement (A) and from settlement to the
-next coupon (DSC) are each counted by the basis, so A + DSC need not be E; a bill's
-bond-equivalent yield is 365 x DR / (360 - DR x DSM) on every term.
+next coupon (DSC) are each counted by the basis, so A + DSC need not be E (basis 0 as the
+spreadsheet counts US 30/360: a 31st at the end stays unless the start is the 30th or 31st
+as written, a start at the end of February then counting as the 30th); a bill's
+bond-equivalent yield is 365 x DR / (360 - DR x DSM) on every term. The discount and
+at-maturity functions divide each span's days by a year in one of the spreadsheet's two
+ways, by function: the span's year fraction (YIELDDISC, DISC, YIELDMAT, PRICEMAT) or the
+difference of its dates over the year it starts in (PRICEDISC, RECEIVED, INTRATE, ACCRINTM);
+ACCRINT takes the dates' difference, on basis 1 the year fraction.
 
 Each function takes scalars or NumPy arrays (broadcast against each other). With scalars
 it returns a float (a date for COUPNCD and COUPPCD) and raises InputError, UsageError or
@@ -36,9 +42,16 @@ from calvorin import _calvorin
 from calvorin.errors import InputError, ProgramError, UsageError
 from calvorin.frames import MISSING
 
-# The spreadsheet's day-count bases by number: the batch's basis choice and the engine's
-# basis code set after validation (0: the choice's own).
-BASES = {number: (option, code) for number, option, code in _calvorin.day_count_bases()}
+# The spreadsheet's day-count bases by its count and number: the batch's basis choice and the
+# engine's basis code set after validation (0: the choice's own). The spreadsheet counts the
+# days and the year of a basis in one of four ways, each function in its own: the coupon and
+# bill functions; the year fraction of each span (YIELDDISC, DISC, YIELDMAT, PRICEMAT); the
+# difference of the dates over the year the span starts in (PRICEDISC, RECEIVED, INTRATE,
+# ACCRINTM); ACCRINT's.
+BASES = {(count, number): (option, code)
+         for number, option, code, counts in _calvorin.day_count_bases() for count in counts}
+COUPONS, YEAR_FRACTION, DATE_DIFFERENCE, ACCRUAL = (
+    "coupons", "year fraction", "date difference", "accrual")
 FREQUENCIES = (1, 2, 4)
 
 COUPON_SECURITY = "Agency Coupon"
@@ -99,16 +112,17 @@ class _Rows:
         if self.refused[row] is None:
             self.refused[row] = ("input", message, None, field)
 
-    def basis(self, values):
-        """The basis column of the spreadsheet's basis numbers."""
+    def basis(self, values, count):
+        """The basis column of the spreadsheet's basis numbers, each basis as `count` counts
+        its days and year."""
         options = []
         for row, value in enumerate(values):
             number = _whole(value)
-            if number not in BASES:
+            if (count, number) not in BASES:
                 self.refuse(row, f"basis {value!r} is not 0 to 4", "basis")
                 options.append("")
                 continue
-            option, code = BASES[number]
+            option, code = BASES[count, number]
             options.append(option)
             self.bases[row] = code
         self.fields["basis"] = options
@@ -170,7 +184,7 @@ def _coupon_rows(settlement, maturity, frequency, basis):
     settlements, maturities = _dates(settlement), _dates(maturity)
     rows = _Rows(len(settlements))
     coupons = rows.frequency(frequency)
-    rows.basis(basis)
+    rows.basis(basis, COUPONS)
     rows.before(settlements, maturities, "maturity")
     previous, following, refused = _calvorin.coupon_dates(settlements, maturities, coupons,
                                                            True)
@@ -305,8 +319,9 @@ def coupncd(settlement, maturity, frequency, basis=0):
 def accrint(issue, first_interest, settlement, rate, par=1000, frequency=2, basis=0):
     """ACCRINT: the interest accrued from ``issue`` to ``settlement`` on ``par``, for a
     settlement before ``first_interest``, the first coupon date: as the spreadsheets compute
-    it there, par x rate x the days from issue to settlement over the basis' year, the
-    interest a security paying at maturity has accrued. ``rate`` the annual coupon rate, a
+    it there, par x rate x the days from issue to settlement over the year (the dates'
+    difference; on basis 1 the year fraction), the interest a security paying at maturity
+    has accrued. ``rate`` the annual coupon rate, a
     fraction; ``frequency`` 1, 2 or 4 (refused otherwise).
 
     accrint('3/1/2008', '8/31/2008', '5/1/2008', 0.1, 1000, 2, 0) is 16.666667.
@@ -316,7 +331,7 @@ def accrint(issue, first_interest, settlement, rate, par=1000, frequency=2, basi
                                 "frequency": frequency, "basis": basis})
     settlements = _dates(values["settlement"])
     rows = _maturity_rows(values["issue"], settlements, _dates(values["first_interest"]),
-                          values["basis"])
+                          values["basis"], ACCRUAL)
     rows.frequency(values["frequency"])
     rows.before(settlements, rows.fields["maturity"], "first_interest")
     rows.fields.update({"rate": values["rate"], "yield": values["rate"]})
@@ -334,9 +349,9 @@ def _scale(amounts, shape):
 
 # ---- securities paying at maturity ---------------------------------------------------
 
-def _maturity_rows(issue, settlements, maturities, basis):
+def _maturity_rows(issue, settlements, maturities, basis, count):
     rows = _Rows(len(settlements))
-    rows.basis(basis)
+    rows.basis(basis, count)
     rows.before(settlements, maturities, "maturity")
     issues = _dates(issue)
     rows.fields.update({
@@ -355,7 +370,7 @@ def _at_maturity(figure, settlement, maturity, issue, rate, quote_name, quote, b
                                 "issue": issue, "rate": rate, "quote": quote,
                                 "basis": basis})
     rows = _maturity_rows(values["issue"], _dates(values["settlement"]),
-                          _dates(values["maturity"]), values["basis"])
+                          _dates(values["maturity"]), values["basis"], YEAR_FRACTION)
     rows.fields.update({"rate": values["rate"], quote_name: values["quote"]})
     rows.shifts = {"rate": 2, "yield": 2}
     return rows.run([figure], shape)[0]
@@ -386,7 +401,8 @@ def accrintm(issue, settlement, rate, par=1000, basis=0):
     # The security priced at the settlement, maturing the day after.
     following = [(d + datetime.timedelta(days=1)).strftime("%m/%d/%Y") if d else ""
                  for d in (_date_of(t) for t in settlements)]
-    rows = _maturity_rows(values["issue"], settlements, following, values["basis"])
+    rows = _maturity_rows(values["issue"], settlements, following, values["basis"],
+                          DATE_DIFFERENCE)
     rows.before(rows.fields["issue"], settlements, "settlement")
     rows.fields.update({"rate": values["rate"], "yield": values["rate"]})
     rows.shifts = {"rate": 2, "yield": 2}
@@ -397,12 +413,12 @@ def accrintm(issue, settlement, rate, par=1000, basis=0):
 # ---- discount securities -------------------------------------------------------------
 
 def _discount(figure, settlement, maturity, quote_name, quote, redemption, basis, shift,
-              bill=False):
+              count, bill=False):
     values, shape = _broadcast({"settlement": settlement, "maturity": maturity,
                                 "quote": quote, "redemption": redemption, "basis": basis})
     settlements, maturities = _dates(values["settlement"]), _dates(values["maturity"])
     rows = _Rows(len(settlements))
-    rows.basis(values["basis"])
+    rows.basis(values["basis"], count)
     rows.before(settlements, maturities, "maturity")
     if bill:
         for row, (a, b) in enumerate(zip(settlements, maturities)):
@@ -438,13 +454,14 @@ def tbillprice(settlement, maturity, discount):
     (a fraction), before rounding: 100 x (1 - discount x DSM / 360).
     tbillprice('3/31/2008', '6/1/2008', 0.09) is 98.45."""
     return _discount("dollar_price", settlement, maturity, "discount_rate", discount, 100,
-                     _BILL_BASIS, 2, bill=True)
+                     _BILL_BASIS, 2, COUPONS, bill=True)
 
 
 def tbillyield(settlement, maturity, pr):
     """TBILLYIELD: the money-market yield (a fraction, 360-day year) of a Treasury bill at
     the price ``pr`` per 100. tbillyield('3/31/2008', '6/1/2008', 98.45) is 0.0914 (9.14 %)."""
-    return _discount("Y", settlement, maturity, "price", pr, 100, _BILL_BASIS, 0, bill=True)
+    return _discount("Y", settlement, maturity, "price", pr, 100, _BILL_BASIS, 0, COUPONS,
+                     bill=True)
 
 
 def tbilleq(settlement, maturity, discount):
@@ -452,7 +469,7 @@ def tbilleq(settlement, maturity, discount):
     rate ``discount`` (a fraction): 365 x discount / (360 - discount x DSM) on every term up
     to a year. tbilleq('3/31/2008', '6/1/2008', 0.0914) is 0.094151 (9.4151 %)."""
     return _discount("BEY", settlement, maturity, "discount_rate", discount, 100,
-                     _BILL_BASIS, 2, bill=True)
+                     _BILL_BASIS, 2, COUPONS, bill=True)
 
 
 def pricedisc(settlement, maturity, discount, redemption=100, basis=0):
@@ -460,20 +477,22 @@ def pricedisc(settlement, maturity, discount, redemption=100, basis=0):
     ``discount``: redemption - discount x redemption x DSM / B.
     pricedisc('2/16/2008', '3/1/2008', 0.0525, 100, 2) is 99.79583333."""
     return _discount("dollar_price", settlement, maturity, "discount_rate", discount,
-                     redemption, basis, 2)
+                     redemption, basis, 2, DATE_DIFFERENCE)
 
 
 def yielddisc(settlement, maturity, pr, redemption=100, basis=0):
     """YIELDDISC: the annual yield of a discount security at the price ``pr``:
     (redemption - pr) / pr x B / DSM. yielddisc('2/16/2008', '3/1/2008', 99.795, 100, 2) is
     0.052823 (5.2823 %)."""
-    return _discount("Y", settlement, maturity, "price", pr, redemption, basis, 0)
+    return _discount("Y", settlement, maturity, "price", pr, redemption, basis, 0,
+                     YEAR_FRACTION)
 
 
 def disc(settlement, maturity, pr, redemption=100, basis=0):
     """DISC: the discount rate of a security at the price ``pr``: (redemption - pr) /
     redemption x B / DSM. disc('1/25/2007', '6/15/2007', 97.975, 100, 1) is 0.052420."""
-    return _discount("DR", settlement, maturity, "price", pr, redemption, basis, 0)
+    return _discount("DR", settlement, maturity, "price", pr, redemption, basis, 0,
+                     YEAR_FRACTION)
 
 
 def received(settlement, maturity, investment, discount, basis=0):
@@ -481,7 +500,7 @@ def received(settlement, maturity, investment, discount, basis=0):
     at the discount rate ``discount``: investment / (1 - discount x DSM / B).
     received('2/15/2008', '5/15/2008', 1000000, 0.0575, 2) is 1014584.65."""
     per_100 = _discount("dollar_price", settlement, maturity, "discount_rate", discount, 100,
-                        basis, 2)
+                        basis, 2, DATE_DIFFERENCE)
     values, shape = _broadcast({"investment": investment})
     return (float(values["investment"][0]) if shape is None
             else np.asarray(investment, dtype=np.float64)) * 100 / per_100
@@ -502,7 +521,8 @@ def intrate(settlement, maturity, investment, redemption, basis=0):
         prices, redemptions = prices[0], redemptions[0]
     else:
         prices, redemptions = prices.reshape(shape), redemptions.reshape(shape)
-    return _discount("Y", settlement, maturity, "price", prices, redemptions, basis, 0)
+    return _discount("Y", settlement, maturity, "price", prices, redemptions, basis, 0,
+                     DATE_DIFFERENCE)
 
 
 def _by_power_of_ten(investment, redemption):
@@ -534,7 +554,7 @@ def _odd(figure, settlement, maturity, issue, first_coupon, last_coupon, rate, q
     settlements, maturities = _dates(values["settlement"]), _dates(values["maturity"])
     rows = _Rows(len(settlements))
     coupons = rows.frequency(values["frequency"])
-    rows.basis(values["basis"])
+    rows.basis(values["basis"], COUPONS)
     rows.before(settlements, maturities, "maturity")
     if first_coupon is not None:
         # The odd first period: issue < settlement < first coupon <= maturity.

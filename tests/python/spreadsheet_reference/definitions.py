@@ -7,6 +7,12 @@ counts as the 30th), 1, 2 and 3 actual days, 4 European 30/360. The coupon perio
 are the actual days of the period on basis 1, 360 / frequency on bases 0, 2 and 4, 365 /
 frequency on basis 3; the accrued days A (previous coupon to settlement) and the days to the
 next coupon DSC are each counted by the basis, so A + DSC need not equal E.
+
+The functions of discount securities and of securities paying at maturity divide the days
+of a span by a year (DSM / B, DIM / B, A / B), each span on its own: YIELDDISC, DISC,
+YIELDMAT and PRICEMAT by the spreadsheet's year fraction of the span (YEARFRAC's), PRICEDISC,
+RECEIVED, INTRATE and ACCRINTM (and both programs' ACCRINT) by the difference of its dates
+over the year it starts in; see `year_fraction` and `date_difference`.
 """
 
 import calendar
@@ -332,7 +338,107 @@ def oddlyield(settlement, maturity, last_interest, rate, pr, redemption, frequen
     return (redemption + counted * coupon - full) / full * frequency / to_come
 
 
+def year_fraction(basis, d1, d2):
+    """The spreadsheet's year fraction from d1 to d2 (YEARFRAC): the days counted by the basis
+    over its year, 360 on bases 0, 2 and 4, 365 on basis 3; on basis 1 the actual days over
+    366 where the span, of a year or less, lies in one leap year or holds a 29th of February,
+    over 365 where it holds none, and beyond a year over the average days of the calendar
+    years it touches."""
+    if basis != 1:
+        return days(basis, d1, d2) / (365.0 if basis == 3 else 360.0)
+    y1, y2 = d1.year, d2.year
+    if y1 == y2 or (y1 + 1 == y2 and (d1.month, d1.day) >= (d2.month, d2.day)):
+        leap = (y1 == y2 and calendar.isleap(y1)) or any(
+            calendar.isleap(y) and d1 <= datetime.date(y, 2, 29) <= d2 for y in (y1, y2))
+        year = 366 if leap else 365
+    else:
+        year = sum(366 if calendar.isleap(y) else 365 for y in range(y1, y2 + 1)) / (y2 - y1 + 1)
+    return (d2 - d1).days / year
+
+
+def date_difference(basis, d1, d2):
+    """The other year fraction of the spreadsheets, the difference of the dates: on bases 0
+    and 4 30 days a month and the days of the month as written, no day moved (on basis 0
+    less 2, 1 in a leap year, from February to a later month of the same year), over 360; on
+    basis 1 the actual days over the days of d1's calendar year; bases 2 and 3 as
+    `year_fraction`."""
+    if basis in (0, 4):
+        n = (d2.year - d1.year) * 360 + (d2.month - d1.month) * 30 + d2.day - d1.day
+        if basis == 0 and d1.month == 2 and d2.month != 2 and d1.year == d2.year:
+            n -= 1 if calendar.isleap(d1.year) else 2
+        return n / 360.0
+    if basis == 1:
+        return (d2 - d1).days / (366.0 if calendar.isleap(d1.year) else 365.0)
+    return year_fraction(basis, d1, d2)
+
+
+def _money_market(settlement, maturity, basis):
+    if settlement >= maturity:
+        raise Refused("settlement on or after maturity")
+    if basis not in (0, 1, 2, 3, 4):
+        raise Refused("basis")
+
+
+def pricedisc(settlement, maturity, discount, redemption, basis):
+    """PRICEDISC: redemption - discount x redemption x DSM / B, the dates' difference."""
+    _money_market(settlement, maturity, basis)
+    return redemption * (1 - discount * date_difference(basis, settlement, maturity))
+
+
+def received(settlement, maturity, investment, discount, basis):
+    """RECEIVED: investment / (1 - discount x DSM / B), the dates' difference."""
+    _money_market(settlement, maturity, basis)
+    return investment / (1 - discount * date_difference(basis, settlement, maturity))
+
+
+def intrate(settlement, maturity, investment, redemption, basis):
+    """INTRATE: (redemption - investment) / investment x B / DSM, the dates' difference."""
+    _money_market(settlement, maturity, basis)
+    return (redemption - investment) / investment / date_difference(basis, settlement, maturity)
+
+
+def yielddisc(settlement, maturity, pr, redemption, basis):
+    """YIELDDISC: (redemption - pr) / pr x B / DSM, the year fraction."""
+    _money_market(settlement, maturity, basis)
+    return (redemption - pr) / pr / year_fraction(basis, settlement, maturity)
+
+
+def disc(settlement, maturity, pr, redemption, basis):
+    """DISC: (redemption - pr) / redemption x B / DSM, the year fraction (as YIELDDISC, the
+    other rate of a discount security from its price)."""
+    _money_market(settlement, maturity, basis)
+    return (redemption - pr) / redemption / year_fraction(basis, settlement, maturity)
+
+
+def pricemat(settlement, maturity, issue, rate, yld, basis):
+    """PRICEMAT: (100 + DIM / B x rate x 100) / (1 + DSM / B x yld) - A / B x rate x 100, each
+    span's year fraction (as YIELDMAT, of which it is the inverse)."""
+    _money_market(settlement, maturity, basis)
+    whole = year_fraction(basis, issue, maturity)
+    accrued = year_fraction(basis, issue, settlement)
+    to_come = year_fraction(basis, settlement, maturity)
+    return (100 + whole * rate * 100) / (1 + to_come * yld) - accrued * rate * 100
+
+
+def yieldmat(settlement, maturity, issue, rate, pr, basis):
+    """YIELDMAT: ((1 + DIM / B x rate) / (pr / 100 + A / B x rate) - 1) x B / DSM, each span's
+    year fraction."""
+    _money_market(settlement, maturity, basis)
+    whole = year_fraction(basis, issue, maturity)
+    accrued = year_fraction(basis, issue, settlement)
+    to_come = year_fraction(basis, settlement, maturity)
+    return ((1 + whole * rate) / (pr / 100 + accrued * rate) - 1) / to_come
+
+
+def accrintm(issue, settlement, rate, par, basis):
+    """ACCRINTM: par x rate x A / B from issue to settlement, the dates' difference."""
+    _money_market(issue, settlement, basis)
+    return par * rate * date_difference(basis, issue, settlement)
+
+
 DEFINITIONS = {
+    "PRICEDISC": pricedisc, "YIELDDISC": yielddisc, "DISC": disc, "RECEIVED": received,
+    "INTRATE": intrate, "PRICEMAT": pricemat, "YIELDMAT": yieldmat, "ACCRINTM": accrintm,
     "ODDFPRICE": oddfprice, "ODDFYIELD": oddfyield,
     "ODDLPRICE": oddlprice, "ODDLYIELD": oddlyield,
     "COUPNCD": coupncd, "COUPPCD": couppcd, "COUPNUM": coupnum, "COUPDAYS": coupdays,
