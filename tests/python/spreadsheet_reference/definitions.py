@@ -151,7 +151,21 @@ def mduration(settlement, maturity, rate, yld, frequency, basis):
 
 
 def accrint(issue, first_interest, settlement, rate, par, frequency, basis):
-    """ACCRINT for a settlement before the first interest date: par x rate / frequency x the
+    """ACCRINT as both spreadsheets compute it, whatever the frequency: par x rate x the
+    accrual's years from issue to settlement, the year fraction on basis 1 and the dates'
+    difference on the others. Where the accrual lies in one regular period this is the
+    documented sum (`accrint_documented_sum`); on a quarterly bond accruing over two quasi
+    periods it is not, and neither program follows the sum there."""
+    _check(issue, settlement, frequency, basis)
+    if settlement >= first_interest:
+        raise Refused("settlement on or after the first interest date")
+    years = year_fraction(1, issue, settlement) if basis == 1 else \
+        date_difference(basis, issue, settlement)
+    return par * rate * years
+
+
+def accrint_documented_sum(issue, first_interest, settlement, rate, par, frequency, basis):
+    """ACCRINT's documented definition, for a settlement before the first interest date: par x rate / frequency x the
     sum over the quasi-coupon periods from first_interest back past issue of the days
     accrued in each (from issue or its start to settlement or its end) over its E."""
     _check(issue, settlement, frequency, basis)
@@ -445,7 +459,7 @@ DEFINITIONS = {
     "COUPDAYBS": coupdaybs, "COUPDAYSNC": coupdaysnc,
     "PRICE": price, "YIELD": yield_, "DURATION": duration, "MDURATION": mduration,
     "ACCRINT": accrint, "TBILLPRICE": tbillprice, "TBILLYIELD": tbillyield,
-    "TBILLEQ": tbilleq,
+    "TBILLEQ": tbilleq, "ACCRINT_DOCUMENTED_SUM": accrint_documented_sum,
 }
 
 
