@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -147,29 +146,14 @@ bool fd_writer::write_out(const char* data, std::size_t size) {
     return true;
 }
 
-// The buffer goes out only when full, so that every write but the last is a whole buffer
-// at an offset that is a multiple of it: the file system takes aligned pieces at its least
-// cost.
 bool fd_writer::write(const char* data, std::size_t size) {
     if (error_ != 0) return false;
-    const std::size_t room = buffer_.size();
-    if (room == 0) return write_out(data, size);
-    while (size > 0) {
-        if (used_ == 0 && size >= room) {
-            // Whole buffers' worth straight from the caller's memory.
-            const std::size_t whole = size - size % room;
-            if (!write_out(data, whole)) return false;
-            data += whole;
-            size -= whole;
-            continue;
-        }
-        const std::size_t part = std::min(size, room - used_);
-        std::memcpy(buffer_.data() + used_, data, part);
-        used_ += part;
-        data += part;
-        size -= part;
-        if (used_ == room && !flush()) return false;
+    if (used_ + size > buffer_.size()) {
+        if (!flush()) return false;
+        if (size >= buffer_.size()) return write_out(data, size);
     }
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
     return true;
 }
 
