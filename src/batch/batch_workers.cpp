@@ -2,11 +2,17 @@
 #include "batch/batch_workers.h"
 
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <climits>
 
 #include "batch/batch_lines.h"
 
@@ -39,7 +45,60 @@ void bound_arenas(const struct rlimit& space) {
 #endif
 }
 
+// How often a waiting thread looks at the counter before it sleeps: a few tens of
+// microseconds, about as long as the last runs of a window take, so that a thread handed
+// the next window at once is not put to sleep and woken for it.
+constexpr int spins_before_sleep = 2000;
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 }  // namespace
+
+void wake_counter::wait_change(unsigned old) {
+    for (int spin = 0; spin < spins_before_sleep; ++spin) {
+        if (value_.load(std::memory_order_acquire) != old) return;
+        relax();
+    }
+    while (value_.load(std::memory_order_acquire) == old) {
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+#if defined(__linux__)
+        // Sleeps only while the counter still holds `old`, so no change is missed.
+        if (value_.load(std::memory_order_seq_cst) == old)
+            ::syscall(SYS_futex, reinterpret_cast<unsigned*>(&value_), FUTEX_WAIT_PRIVATE, old,
+                      nullptr, nullptr, 0);
+#else
+        value_.wait(old, std::memory_order_seq_cst);
+#endif
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void wake_counter::wake() {
+    if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+#if defined(__linux__)
+    ::syscall(SYS_futex, reinterpret_cast<unsigned*>(&value_), FUTEX_WAKE_PRIVATE, INT_MAX,
+              nullptr, nullptr, 0);
+#else
+    value_.notify_all();
+#endif
+}
+
+void wake_counter::store(unsigned value) {
+    value_.store(value, std::memory_order_seq_cst);
+    wake();
+}
+
+unsigned wake_counter::add(unsigned delta) {
+    const unsigned was = value_.fetch_add(delta, std::memory_order_seq_cst);
+    wake();
+    return was;
+}
 
 worker_pool::worker_pool(unsigned jobs, const column_layout& layout) : layout_(layout) {
     pthread_attr_t attributes;
@@ -64,11 +123,8 @@ worker_pool::worker_pool(unsigned jobs, const column_layout& layout) : layout_(l
 }
 
 worker_pool::~worker_pool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.store(true, std::memory_order_relaxed);
+    generation_.add(1);
     for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
 }
 
@@ -78,13 +134,12 @@ void worker_pool::start(window& w) {
     w.warned.assign(w.runs(), 0);
     w.first_warning.assign(w.runs(), {});
     if (layout_.totals) w.totals.assign(w.runs(), {});
-    std::lock_guard lock(mutex_);
     current_ = &w;
-    next_run_ = 0;
+    next_run_.store(0, std::memory_order_relaxed);
     if (threads_.empty()) return;   // wait() calculates it
-    busy_ = static_cast<unsigned>(threads_.size());
-    ++generation_;
-    wake_.notify_all();
+    // Every worker takes part in every generation, so none is still on the last one.
+    busy_.store(threads());
+    generation_.add(1);
 }
 
 void worker_pool::wait() {
@@ -93,25 +148,18 @@ void worker_pool::wait() {
         current_ = nullptr;
         return;
     }
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
+    for (unsigned busy; (busy = busy_.load()) != 0;) busy_.wait_change(busy);
 }
 
 void worker_pool::work() {
     const std::unique_ptr<row_worker> worker = std::make_unique<row_worker>();
     unsigned seen = 0;
     for (;;) {
-        window* w;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
-            seen = generation_;
-            w = current_;
-        }
-        calculate(*w, *worker);
-        std::lock_guard lock(mutex_);
-        if (--busy_ == 0) done_.notify_one();
+        generation_.wait_change(seen);
+        seen = generation_.load();
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        calculate(*current_, *worker);
+        busy_.add(~0u);   // one fewer
     }
 }
 

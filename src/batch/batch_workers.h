@@ -1,12 +1,10 @@
 // The batch's workers: threads calculating the runs of one window of rows at a time.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -54,6 +52,24 @@ struct window {
     std::size_t runs() const { return (block.records() + run_rows - 1) / run_rows; }
 };
 
+// A counter that threads wait on to change: a short spin first, then asleep (a futex where
+// the system has them); one that changes it wakes the sleepers alone, with a system call
+// only when some thread sleeps.
+class wake_counter {
+public:
+    unsigned load() const { return value_.load(std::memory_order_acquire); }
+    // Returns once the counter is no longer `old`.
+    void wait_change(unsigned old);
+    void store(unsigned value);
+    // Adds `delta` and returns the value it had.
+    unsigned add(unsigned delta);
+
+private:
+    void wake();
+    std::atomic<unsigned> value_{0};
+    std::atomic<unsigned> sleepers_{0};
+};
+
 // Worker threads calculating the runs of one window at a time. Threads that cannot be
 // started are done without; with none at all, the calling thread calculates each window.
 class worker_pool {
@@ -88,11 +104,12 @@ private:
 
     const column_layout& layout_;
     std::vector<pthread_t> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
+    // A window is handed over by a new generation; the workers still on it are busy_. A
+    // thread waits on the one counter it needs (a futex where the system has them), and is
+    // woken only when it sleeps: no lock that the woken workers would queue on.
     window* current_ = nullptr;
-    unsigned generation_ = 0, busy_ = 0;
-    bool stopping_ = false;
+    wake_counter generation_, busy_;
+    std::atomic<bool> stopping_{false};
     std::atomic<bool> out_of_memory_{false};
     std::atomic<std::size_t> next_run_{0};
     std::unique_ptr<row_worker> own_ = std::make_unique<row_worker>();

@@ -194,6 +194,13 @@ bool write_summary_file(output_file& summary, const std::string& summary_output,
 int run_batch(const std::string& input, const std::string& output, batch_options options,
               const standard_streams& streams, const std::string& summary_output) {
     if (options.jobs == 0) options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    // Every window wakes each worker once; with many workers a window of the default size
+    // is done in about a millisecond, so larger windows keep the workers from being put to
+    // sleep and woken a thousand times a second (each a cost to the system). Two windows of
+    // a few megabytes stay alive whatever the input's size.
+    const std::size_t scale = std::clamp<std::size_t>(options.jobs / 4, 1, 4);
+    options.window.rows *= scale;
+    options.window.bytes *= scale;
     std::string message;
     batch_input in;
     if (!open_input(input, streams, in, message)) return fail(message);
