@@ -18,9 +18,22 @@ std::int32_t julday(int mm, int id, int iyyy) {
         jy = iyyy - 1;
         jm = mm + 13;
     }
+    const bool gregorian = id + 31 * (mm + 12 * iyyy) >= gregorian_start;
+    if (mm >= 1 && mm <= 12 && iyyy >= 1 && iyyy <= 9999 && id > -100000 && id < 100000) {
+        // The same sums in whole numbers: floor(30.6001 jm) by month, floor(365.25 jy) as
+        // 1461 jy / 4, and 0.01 jy truncated as jy / 100 (jy is not negative here).
+        static constexpr std::int32_t month_days[16] = {0,   0,   0,   0,   122, 153, 183, 214,
+                                                        244, 275, 306, 336, 367, 397, 428, 459};
+        std::int32_t jul = 1461 * jy / 4 + month_days[jm] + id + 1720995;
+        if (gregorian) {
+            const std::int32_t ja = jy / 100;
+            jul += 2 - ja + ja / 4;
+        }
+        return jul;
+    }
     auto jul = static_cast<std::int32_t>(std::floor(365.25 * jy) + std::floor(30.6001 * jm) +
                                          id + 1720995);
-    if (id + 31 * (mm + 12 * iyyy) >= gregorian_start) {
+    if (gregorian) {
         const auto ja = static_cast<std::int32_t>(0.01 * jy);
         jul += 2 - ja + static_cast<std::int32_t>(0.25 * ja);
     }

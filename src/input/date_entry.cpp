@@ -16,12 +16,16 @@ namespace {
 // stand around the digits; anything else in the field (a sign, a letter, a NUL) makes it
 // read as 0, which its range check refuses with the field's own code.
 std::int16_t convert_field(const char* begin, const char* end) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    // A digit is never a blank: the locale's test is asked only of other characters.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto blank = [&](char c) {
+        return !digit(c) && std::isspace(static_cast<unsigned char>(c)) != 0;
+    };
     while (begin < end && blank(*begin)) ++begin;
     while (end > begin && blank(end[-1])) --end;
     long value = 0;
     for (const char* p = begin; p < end; ++p) {
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+        if (!digit(*p)) return 0;
         if (value < 100000) value = value * 10 + (*p - '0');
     }
     if (value > 32767) value = 32767;
@@ -42,6 +46,23 @@ constexpr month_length_row months[13] = {
 }  // namespace
 
 int parse_date(std::string_view text, date_st& date) {
+    // MM/DD/YYYY in digits, as most dates come, read at once: each field as convert_field
+    // reads it.
+    if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
+        int digits[10];
+        bool all = true;
+        for (std::size_t i = 0; i < 10; ++i) {
+            digits[i] = text[i] - '0';
+            all = all && (i == 2 || i == 5 || (text[i] >= '0' && text[i] <= '9'));
+        }
+        if (all) {
+            date.month = static_cast<std::int16_t>(digits[0] * 10 + digits[1]);
+            date.day = static_cast<std::int16_t>(digits[3] * 10 + digits[4]);
+            date.year = static_cast<std::int16_t>(digits[6] * 1000 + digits[7] * 100 +
+                                                  digits[8] * 10 + digits[9]);
+            return 0;
+        }
+    }
     const std::size_t first = text.find('/');
     if (first == std::string_view::npos) return error_date_format;
     date.month = convert_field(text.data(), text.data() + first);

@@ -7,10 +7,6 @@
 #include "core/catalogue.h"
 #include "input/form_layout.h"
 
-namespace {
-bool in_range(int id) { return id >= 0 && id < table_form::id_limit; }
-}  // namespace
-
 table_form::table_form() { slot_.fill(-1); }
 
 table_form::table_form(calc_state& s) : table_form() {
@@ -32,10 +28,6 @@ void table_form::reset(const table_form& fresh) {
     focus_ = fresh.focus_;
     focus_count_ = fresh.focus_count_;
 }
-
-bool table_form::is_shown(int id) const { return !in_range(id) || !hidden_[id]; }
-
-bool table_form::is_checked(int id) const { return in_range(id) && checked_[id]; }
 
 std::string table_form::text(int id) const {
     const content* c = find(id);

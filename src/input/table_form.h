@@ -11,7 +11,7 @@
 #include "calvorin.h"
 #include "input/choice_groups.h"
 
-class table_form : public form_model {
+class table_form final : public form_model {
 public:
     static constexpr int id_limit = 320;   // every control id of the form is below this
     static_assert(id_cancel < id_limit);
@@ -25,8 +25,8 @@ public:
     // Back to `fresh` (a form with no text or list), keeping the room of its texts and lists.
     void reset(const table_form& fresh);
 
-    bool is_shown(int id) const override;
-    bool is_checked(int id) const override;
+    bool is_shown(int id) const override { return !in_range(id) || !hidden_[id]; }
+    bool is_checked(int id) const override { return in_range(id) && checked_[id]; }
     std::string text(int id) const override;
     int list_count(int id) const override;
     std::string list_entry(int id, int index) const override;
@@ -48,6 +48,7 @@ public:
     int focus_count() const { return focus_count_; }
 
 private:
+    static bool in_range(int id) { return id >= 0 && id < id_limit; }
     struct content {
         int id;
         std::string text;

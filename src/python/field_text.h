@@ -9,6 +9,9 @@
 // `limit`, the value rounded to the most decimals that fit. Empty for a NaN; infinities as
 // "inf", which no field accepts.
 std::string number_text(double value, int shift, std::size_t limit);
+// number_text appended to `out` where that is the shortest text and fits in `limit`; false,
+// with nothing appended, for any other value (0, NaN, an infinity, a text too long).
+bool append_short_number_text(std::string& out, double value, int shift, std::size_t limit);
 
 // A date written YYYY-MM-DD as M/D/YYYY; any other text unchanged.
 std::string from_iso_date(std::string_view text);

@@ -58,21 +58,31 @@ void append_day(std::string& out, std::int64_t days) {
     out.append(text, sizeof text);
 }
 
-// Appends the field text of a cell: what the batch would read in its line.
-void append_cell(std::string& out, const frame_column& column, std::size_t row) {
+// The last date a worker wrote for each column: a column of dates repeats a few days over
+// and over (a settlement date, the coupon dates of a series).
+struct day_memo {
+    std::int64_t day = std::numeric_limits<std::int64_t>::min();
+    std::string text;
+};
+
+// Appends the field text of a cell: what the batch would read in its line. `limit` is
+// field_text_limit().
+void append_cell(std::string& out, const frame_column& column, std::size_t row, std::size_t limit,
+                 day_memo& memo) {
     const char* at = column.data + static_cast<std::ptrdiff_t>(row) * column.stride;
     switch (column.type) {
     case frame_column::kind::numbers: {
         double value;
         std::memcpy(&value, at, sizeof value);
-        out += number_text(value, column.shift, field_text_limit());
+        if (!append_short_number_text(out, value, column.shift, limit))
+            out += number_text(value, column.shift, limit);
         return;
     }
     case frame_column::kind::integers: {
         std::int64_t value;
         std::memcpy(&value, at, sizeof value);
         if (column.shift != 0) {
-            out += number_text(static_cast<double>(value), column.shift, field_text_limit());
+            out += number_text(static_cast<double>(value), column.shift, limit);
             return;
         }
         char text[24];
@@ -83,7 +93,13 @@ void append_cell(std::string& out, const frame_column& column, std::size_t row) 
     case frame_column::kind::days: {
         std::int64_t value;
         std::memcpy(&value, at, sizeof value);
-        if (value != std::numeric_limits<std::int64_t>::min()) append_day(out, value);   // NaT
+        if (value == std::numeric_limits<std::int64_t>::min()) return;   // NaT
+        if (value != memo.day) {
+            memo.text.clear();
+            append_day(memo.text, value);
+            memo.day = value;
+        }
+        out += memo.text;
         return;
     }
     case frame_column::kind::texts:
@@ -149,7 +165,7 @@ struct frame_worker {
     request_workspace space;
     calc_state state;
     csv_block block;
-    std::string scratch;
+    std::vector<day_memo> days;   // by column
 };
 
 class frame_job {
@@ -184,10 +200,12 @@ private:
         const std::size_t last = std::min(rows_, first + frame_run_rows);
         csv_block& block = worker.block;
         block.clear();
+        worker.days.resize(columns_.size());
+        const std::size_t limit = field_text_limit();
         for (std::size_t r = first; r < last; ++r) {
             block.record_first.push_back(static_cast<std::uint32_t>(block.field_end.size()));
-            for (const frame_column& column : columns_) {
-                append_cell(block.text, column, r);
+            for (std::size_t c = 0; c < columns_.size(); ++c) {
+                append_cell(block.text, columns_[c], r, limit, worker.days[c]);
                 block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
             }
         }

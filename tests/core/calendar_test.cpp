@@ -57,6 +57,23 @@ TEST(JulianDay, MatchesCivilCalendarOverSupportedRange) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// Every Gregorian day up to the year 9999: the numbers run on day by day from the first.
+TEST(JulianDay, MatchesCivilCalendarToYear9999) {
+    using namespace std::chrono;
+    constexpr int unix_epoch_julian = 2440588;
+    int mismatches = 0;
+    for (sys_days day = sys_days{year{1582} / October / 15}; day <= sys_days{year{9999} / December / 31};
+         day += days{1}) {
+        const year_month_day ymd{day};
+        const int m = static_cast<unsigned>(ymd.month());
+        const int dd = static_cast<unsigned>(ymd.day());
+        const int y = static_cast<int>(ymd.year());
+        if (julday(m, dd, y) != day.time_since_epoch().count() + unix_epoch_julian && ++mismatches <= 5)
+            ADD_FAILURE() << m << "/" << dd << "/" << y;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(JulianDay, YearZeroIsFatal) {
     try {
         julday(6, 15, 0);

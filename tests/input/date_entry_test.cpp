@@ -45,6 +45,10 @@ TEST(DateEntry, TypedTextsAndTheirCodes) {
         // Values beyond the 16-bit range fail the range checks instead of wrapping.
         {"12/31/199999", 7}, {"1/1/67436", 7}, {"65537/1/2000", 8}, {"1/65537/2000", 9},
         {"1/1/-63636", 7}, {"99999999999999999999/1/2000", 8},
+        // Ten characters MM/DD/YYYY, read at once, refused as any other text.
+        {"02/30/2000", 9}, {"00/15/2000", 8}, {"06/15/0000", 7}, {"06/15/9999", 7},
+        {"01/ 2/2000", 0, 1, 2, 2000}, {"1 /02/2000", 0, 1, 2, 2000}, {"01/02/2O00", 7},
+        {"01/0-/2000", 9},
     };
     for (const entry_row& r : rows) {
         date_st date;

@@ -1,6 +1,7 @@
 """calvorin.price_frame against calvorin-cli --batch on the same rows."""
 
 import datetime
+import decimal
 import warnings
 
 import numpy as np
@@ -136,6 +137,49 @@ def test_numbers_from_a_strided_or_reversed_array():
     values = np.array([[0.0575, 1.0], [0.0785, 2.0], [0.0375, 3.0]])
     assert _calvorin.encode_cells(values[:, 0], 2) == ["5.75", "7.85", "3.75"]   # stride 16
     assert _calvorin.encode_cells(values[::-1, 0], 2) == ["3.75", "7.85", "5.75"]
+
+
+def reference_text(value, shift, limit):
+    """A number's field text worked out by Python: repr's shortest digits moved `shift`
+    places in plain notation; when that is longer than `limit`, the value times 10**shift
+    to the most decimals that fit, trailing zeros dropped."""
+    digits = decimal.Decimal(repr(value)).scaleb(shift)
+    text = format(digits, "f")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    if text in ("0", "-0"):
+        text = "0"
+    if len(text) <= limit:
+        return text
+    scaled = value * 10.0 ** shift
+    for decimals in range(limit, -1, -1):
+        text = f"{scaled:.{decimals}f}"
+        if "." in text:
+            text = text.rstrip("0").rstrip(".")
+        if text == "-0":
+            text = "0"
+        if len(text) <= limit:
+            return text
+    return text
+
+
+def test_numbers_are_their_shortest_texts_or_fitted_to_the_field():
+    from calvorin import _calvorin
+    rng = np.random.default_rng(11)
+    values = np.array([round(v, int(d)) for v, d in
+                       zip(rng.uniform(-1e6, 1e6, 4000) / 10.0 ** rng.integers(0, 9, 4000),
+                           rng.integers(0, 12, 4000))])
+    values = np.concatenate([values, np.nextafter(values, np.inf), np.nextafter(values, -np.inf),
+                             rng.standard_normal(500) * 10.0 ** rng.integers(-12, 18, 500),
+                             [0.1 + 0.2, 9.125, 2.0 ** 52, 2.0 ** 53 + 2, 1e8, 1e-8, 5e-324,
+                              1 / 3, 4503599627370495.5, 0.0001, 123456.789]])
+    values = values[values != 0]
+    limit = _calvorin.field_limit
+    for shift in (0, 2):
+        texts = _calvorin.encode_cells(values, shift)
+        expected = [reference_text(float(v), shift, limit) for v in values]
+        wrong = [(v, t, e) for v, t, e in zip(values, texts, expected) if t != e]
+        assert not wrong[:5], f"shift {shift}: {len(wrong)} texts differ"
 
 
 def test_an_empty_frame_has_the_columns_and_their_types():
