@@ -3,12 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
-#include <iterator>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -24,7 +21,7 @@
 #include "batch/spread_output.h"
 #include "batch/results.h"
 #include "input/date_entry.h"
-#include "python/field_text.h"
+#include "python/frame_cells.h"
 
 using namespace batch_detail;
 
@@ -34,80 +31,6 @@ namespace {
 // that the figures of two workers' runs seldom meet in one cache line.
 constexpr std::size_t frame_run_rows = 64;
 
-
-// A day count since 1970-01-01 as MM/DD/YYYY (the civil calendar extended both ways).
-void append_day(std::string& out, std::int64_t days) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t doe = days - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2);
-    if (year < 0 || year > 9999) {
-        out += std::to_string(month < 10 ? 0 : 1) + std::to_string(month % 10) + '/' +
-               std::to_string(day / 10) + std::to_string(day % 10) + '/' + std::to_string(year);
-        return;
-    }
-    const char text[10] = {char('0' + month / 10), char('0' + month % 10), '/',
-                           char('0' + day / 10),   char('0' + day % 10),   '/',
-                           char('0' + year / 1000), char('0' + year / 100 % 10),
-                           char('0' + year / 10 % 10), char('0' + year % 10)};
-    out.append(text, sizeof text);
-}
-
-// The last date a worker wrote for each column: a column of dates repeats a few days over
-// and over (a settlement date, the coupon dates of a series).
-struct day_memo {
-    std::int64_t day = std::numeric_limits<std::int64_t>::min();
-    std::string text;
-};
-
-// Appends the field text of a cell: what the batch would read in its line. `limit` is
-// field_text_limit().
-void append_cell(std::string& out, const frame_column& column, std::size_t row, std::size_t limit,
-                 day_memo& memo) {
-    const char* at = column.data + static_cast<std::ptrdiff_t>(row) * column.stride;
-    switch (column.type) {
-    case frame_column::kind::numbers: {
-        double value;
-        std::memcpy(&value, at, sizeof value);
-        if (!append_short_number_text(out, value, column.shift, limit))
-            out += number_text(value, column.shift, limit);
-        return;
-    }
-    case frame_column::kind::integers: {
-        std::int64_t value;
-        std::memcpy(&value, at, sizeof value);
-        if (column.shift != 0) {
-            out += number_text(static_cast<double>(value), column.shift, limit);
-            return;
-        }
-        char text[24];
-        out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-        return;
-    }
-    case frame_column::kind::booleans: out.push_back(*at != 0 ? '1' : '0'); return;
-    case frame_column::kind::days: {
-        std::int64_t value;
-        std::memcpy(&value, at, sizeof value);
-        if (value == std::numeric_limits<std::int64_t>::min()) return;   // NaT
-        if (value != memo.day) {
-            memo.text.clear();
-            append_day(memo.text, value);
-            memo.day = value;
-        }
-        out += memo.text;
-        return;
-    }
-    case frame_column::kind::texts:
-        // As the batch's reader keeps a field: its first bytes, the rest dropped.
-        out += column.texts[row].substr(0, batch_field_limit);
-        return;
-    }
-}
 
 // Where each result goes.
 struct result_places {
@@ -164,8 +87,7 @@ struct frame_worker {
     row_request request;
     request_workspace space;
     calc_state state;
-    csv_block block;
-    std::vector<day_memo> days;   // by column
+    cell_writer cells;   // where the worker writes its runs' cells itself
 };
 
 class frame_job {
@@ -178,12 +100,19 @@ public:
         outcome_.runs.resize(runs_);
     }
 
-    // Takes runs until none is left or the job is stopped; `check` between runs.
-    void work(const std::function<void()>& check = {}) {
+    // Takes runs until none is left or the job is stopped; `check` between runs. With a
+    // pipeline, the one worker takes each run's cells from it, in order.
+    void work(const std::function<void()>& check = {}, cell_pipeline* cells = nullptr) {
         try {
             const auto worker = std::make_unique<frame_worker>();
             for (std::size_t run; !stop_ && (run = next_run_.fetch_add(1)) < runs_;) {
-                calculate(run, *worker);
+                const csv_block* block = &worker->cells.block;
+                if (cells == nullptr)
+                    write_cells(columns_, first_row(run), last_row(run), worker->cells);
+                else if ((block = cells->take(run)) == nullptr)
+                    break;
+                calculate(run, *block, *worker);
+                if (cells != nullptr) cells->release();
                 if (check) check();
             }
         } catch (const std::bad_alloc&) {
@@ -195,22 +124,13 @@ public:
     bool out_of_memory() const { return out_of_memory_; }
 
 private:
-    void calculate(std::size_t run, frame_worker& worker) {
-        const std::size_t first = run * frame_run_rows;
-        const std::size_t last = std::min(rows_, first + frame_run_rows);
-        csv_block& block = worker.block;
-        block.clear();
-        worker.days.resize(columns_.size());
-        const std::size_t limit = field_text_limit();
-        for (std::size_t r = first; r < last; ++r) {
-            block.record_first.push_back(static_cast<std::uint32_t>(block.field_end.size()));
-            for (std::size_t c = 0; c < columns_.size(); ++c) {
-                append_cell(block.text, columns_[c], r, limit, worker.days[c]);
-                block.field_end.push_back(static_cast<std::uint32_t>(block.text.size()));
-            }
-        }
+    std::size_t first_row(std::size_t run) const { return run * frame_run_rows; }
+    std::size_t last_row(std::size_t run) const { return std::min(rows_, first_row(run) + frame_run_rows); }
+
+    void calculate(std::size_t run, const csv_block& block, frame_worker& worker) {
+        const std::size_t first = first_row(run);
         run_texts texts;   // written here, moved to the run's place once
-        for (std::size_t r = first; r < last; ++r) {
+        for (std::size_t r = first; r < last_row(run); ++r) {
             row_request& request = worker.request;
             fill_request(block, r - first, layout_, worker.names, request);
             calc_state& s = worker.state;
@@ -328,6 +248,10 @@ frame_outcome run_frame(const std::vector<std::string>& names,
     const std::size_t runs = outcome.runs.size();
     jobs = static_cast<unsigned>(std::clamp<std::size_t>(runs, 1, std::max(jobs, 1u)));
 
+    // One worker has its runs' cells written ahead of it by a thread of their own, as the
+    // batch reads its file beside its workers.
+    cell_pipeline pipeline(columns, rows, frame_run_rows);
+    cell_pipeline* cells = jobs == 1 && runs > 1 && pipeline.start() ? &pipeline : nullptr;
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;
@@ -339,7 +263,7 @@ frame_outcome run_frame(const std::vector<std::string>& names,
                 ++running;
             }
             threads.emplace_back([&] {
-                job.work();
+                job.work({}, cells);
                 std::lock_guard lock(mutex);
                 if (--running == 0) finished.notify_all();
             });
@@ -353,14 +277,16 @@ frame_outcome run_frame(const std::vector<std::string>& names,
     if (threads.empty()) {
         // No thread at all: the calling thread calculates, asking between runs.
         auto next = std::chrono::steady_clock::now() + tick;
-        job.work([&] {
-            if (std::chrono::steady_clock::now() < next) return;
-            next = std::chrono::steady_clock::now() + tick;
-            if (interrupted()) {
-                outcome.interrupted = true;
-                job.stop();
-            }
-        });
+        job.work(
+            [&] {
+                if (std::chrono::steady_clock::now() < next) return;
+                next = std::chrono::steady_clock::now() + tick;
+                if (interrupted()) {
+                    outcome.interrupted = true;
+                    job.stop();
+                }
+            },
+            cells);
     } else {
         std::unique_lock lock(mutex);
         while (!finished.wait_for(lock, tick, [&] { return running == 0; })) {
@@ -373,6 +299,7 @@ frame_outcome run_frame(const std::vector<std::string>& names,
         }
     }
     for (std::thread& t : threads) t.join();
+    pipeline.stop();
     if (job.out_of_memory()) throw std::bad_alloc();
     for (const run_texts& run : outcome.runs) {
         if (run.warned != 0 && outcome.warned == 0) {

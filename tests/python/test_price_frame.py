@@ -2,6 +2,8 @@
 
 import datetime
 import decimal
+import subprocess
+import sys
 import warnings
 
 import numpy as np
@@ -9,7 +11,7 @@ import pandas as pd
 import pytest
 
 import calvorin
-from conftest import MIXED, assert_same_as_batch, cli_batch, read_texts
+from conftest import MIXED, REGULAR_BONDS, assert_same_as_batch, cli_batch, read_texts
 
 
 def test_the_example_file_gives_the_batch_output_row_for_row(regular_bonds):
@@ -248,3 +250,37 @@ def test_a_holdings_sheet_as_a_spreadsheet_exports_it():
     assert result["security"].tolist() == ["Treasury Coupon"]
     for name in ("P", "Y", "accrued_interest", "market_value", "dv01"):
         assert result[name].tolist() == calvorin.price_frame(own)[name].tolist(), name
+
+
+INTERRUPTED = r"""
+import os, signal, sys, threading, time
+import pandas as pd
+import calvorin
+rows = pd.read_csv(sys.argv[1])
+for name in ("deal", "issue", "settlement", "next_coupon", "final_coupon", "maturity"):
+    rows[name] = pd.to_datetime(rows[name], format="%m/%d/%Y")
+frame = pd.concat([rows] * 2000, ignore_index=True)   # 4 million rows: many seconds
+calvorin.price_frame(frame.iloc[:1000], jobs=int(sys.argv[2]))   # loaded and warm
+threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    calvorin.price_frame(frame, jobs=int(sys.argv[2]))
+except KeyboardInterrupt:
+    print("interrupted after", time.monotonic() - start)
+    sys.exit(0)
+sys.exit("the frame ran to its end")
+"""
+
+
+@pytest.mark.parametrize("jobs", [1, 3])
+def test_ctrl_c_stops_a_long_frame(jobs, tmp_path):
+    # One worker has its cells written by a thread of its own; several write their own.
+    import subprocess
+    import sys
+    from conftest import REGULAR_BONDS
+    script = tmp_path / "interrupted.py"
+    script.write_text(INTERRUPTED)
+    done = subprocess.run([sys.executable, str(script), str(REGULAR_BONDS), str(jobs)],
+                          capture_output=True, text=True, timeout=300)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.startswith("interrupted after"), done.stdout
