@@ -197,8 +197,8 @@ int run_batch(const std::string& input, const std::string& output, batch_options
     // Every window wakes each worker once; with many workers a window of the default size
     // is done in about a millisecond, so larger windows keep the workers from being put to
     // sleep and woken a thousand times a second (each a cost to the system). Two windows of
-    // a few megabytes stay alive whatever the input's size.
-    const std::size_t scale = std::clamp<std::size_t>(options.jobs / 4, 1, 4);
+    // at most 8 MB of input each stay alive whatever the input's size.
+    const std::size_t scale = std::clamp<std::size_t>(options.jobs / 2, 1, 8);
     options.window.rows *= scale;
     options.window.bytes *= scale;
     std::string message;
