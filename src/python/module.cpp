@@ -125,18 +125,30 @@ std::vector<frame_column> frame_inputs(const py::list& columns, const std::vecto
 }
 
 // A float64 array of `rows` for each figure and whole result column, written through
-// `figures`; returns how many text columns the results have besides.
+// `figures`: the figures' the rows of one array of them all, in which a DataFrame keeps them
+// as they are (no copy) and whose memory comes in few large pages instead of many small ones
+// that each cost the system a fault. Returns how many text columns the results have besides.
 std::size_t figure_columns(const std::vector<output_column>& outputs, std::size_t rows,
                            std::vector<py::array_t<double>>& figure_arrays,
                            std::vector<double*>& figures) {
-    std::size_t text_count = 0;
+    std::size_t figure_count = 0;
+    for (const output_column& output : outputs)
+        if (output.kind == result_kind::figure) ++figure_count;
+    py::array_t<double> block(std::vector<py::ssize_t>{static_cast<py::ssize_t>(figure_count),
+                                                        static_cast<py::ssize_t>(rows)});
+    double* data = block.mutable_data();
+    std::size_t text_count = 0, k = 0;
     for (const output_column& output : outputs) {
-        if (output.kind == result_kind::figure || output.kind == result_kind::whole) {
+        if (output.kind == result_kind::figure) {
+            figure_arrays.push_back(py::array_t<double>(
+                std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}, data + k++ * rows, block));
+        } else if (output.kind == result_kind::whole) {
             figure_arrays.emplace_back(static_cast<py::ssize_t>(rows));
-            figures.push_back(figure_arrays.back().mutable_data());
         } else {
             ++text_count;
+            continue;
         }
+        figures.push_back(figure_arrays.back().mutable_data());
     }
     return text_count;
 }

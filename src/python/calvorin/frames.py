@@ -147,11 +147,23 @@ def _column_input(series):
 
 
 def _result_columns(columns, index):
-    """The extension's result columns as a DataFrame on `index`, after ``row``."""
-    data = {"row": np.arange(1, len(index) + 1, dtype=np.int64)}
-    for name, kind, values in columns:
-        data[name] = pd.array(pd.Series(values).astype("Int64")) if kind == "whole" else values
-    return pd.DataFrame(data, index=index)
+    """The extension's result columns as a DataFrame on `index`, after ``row``. The figures
+    are rows of one array, which becomes the frame's block of floats as it is; the other
+    columns go in between at their places."""
+    names = [name for name, kind, _ in columns if kind == "figure"]
+    block = next((values.base for _, kind, values in columns if kind == "figure"), None)
+    if block is None or block.ndim != 2 or block.shape != (len(names), len(index)):
+        block = np.empty((len(names), len(index)))
+        for row, values in zip(block, (v for _, k, v in columns if k == "figure")):
+            row[:] = values
+    result = pd.DataFrame(block.T, index=index, columns=names, copy=False)
+    result.insert(0, "row", np.arange(1, len(index) + 1, dtype=np.int64))
+    for place, (name, kind, values) in enumerate(columns, start=1):
+        if kind == "whole":
+            result.insert(place, name, pd.array(pd.Series(values).astype("Int64")))
+        elif kind != "figure":
+            result.insert(place, name, values)
+    return result
 
 
 def _checked_jobs(jobs):
