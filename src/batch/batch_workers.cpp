@@ -113,16 +113,13 @@ worker_pool::worker_pool(unsigned jobs, const column_layout& layout) : layout_(l
                 std::min<rlim_t>(jobs, space.rlim_cur / 4 / worker_stack));
         pthread_attr_setstacksize(&attributes, worker_stack);
     }
-    // With more than one job the calling thread calculates too (see wait()).
-    const unsigned started = jobs > 1 ? jobs - 1 : jobs;
-    threads_.reserve(started);
-    for (unsigned i = 0; i < started; ++i) {
+    threads_.reserve(jobs);
+    for (unsigned i = 0; i < jobs; ++i) {
         pthread_t thread;
         if (pthread_create(&thread, &attributes, &worker_pool::start_work, this) != 0) break;
         threads_.push_back(thread);
     }
     pthread_attr_destroy(&attributes);
-    helps_ = jobs > 1 && !threads_.empty();
 }
 
 worker_pool::~worker_pool() {
@@ -141,17 +138,15 @@ void worker_pool::start(window& w) {
     next_run_.store(0, std::memory_order_relaxed);
     if (threads_.empty()) return;   // wait() calculates it
     // Every worker takes part in every generation, so none is still on the last one.
-    busy_.store(static_cast<unsigned>(threads_.size()));
+    busy_.store(threads());
     generation_.add(1);
 }
 
 void worker_pool::wait() {
-    if (threads_.empty() || helps_) {
+    if (threads_.empty()) {
         if (current_) calculate(*current_, *own_);
-        if (threads_.empty()) {
-            current_ = nullptr;
-            return;
-        }
+        current_ = nullptr;
+        return;
     }
     for (unsigned busy; (busy = busy_.load()) != 0;) busy_.wait_change(busy);
 }

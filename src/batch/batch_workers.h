@@ -77,14 +77,10 @@ public:
     worker_pool(unsigned jobs, const column_layout& layout);
     ~worker_pool();
 
-    // The threads calculating: those started, and the calling thread beside them.
-    unsigned threads() const { return static_cast<unsigned>(threads_.size()) + (helps_ ? 1 : 0); }
+    unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
     bool out_of_memory() const { return out_of_memory_; }
 
-    // The workers start on the window's runs; wait() returns when all are done. With more
-    // than one job, the calling thread is one of them: it takes runs in wait() beside the
-    // threads, so that it does not sleep between reading the next window and writing this
-    // one (a thread woken to write costs the system more than one that is running).
+    // The workers start on the window's runs; wait() returns when all are done.
     void start(window& w);
     void wait();
 
@@ -117,7 +113,6 @@ private:
     std::atomic<bool> out_of_memory_{false};
     std::atomic<std::size_t> next_run_{0};
     std::unique_ptr<row_worker> own_ = std::make_unique<row_worker>();
-    bool helps_ = false;   // the calling thread calculates beside the threads started
 };
 
 }  // namespace batch_detail
