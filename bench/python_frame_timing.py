@@ -11,8 +11,10 @@ of the texts; calvorin.dask.price_frame on a LocalCluster of 4 worker processes 
 thread each, the frame's 16 partitions sent to the workers as arrays, the results kept on
 the workers (persist); and calvorin-cli --batch --jobs 8 against eight independent --jobs 1
 processes over eighths of the file (the sum of their rows over the slowest one's time), with
-the CPU time of each. Each figure is the best of three runs; the ratios printed are those
-the package is held to, each against its baseline in the same run.
+the CPU time of each. Each figure is the best of three rounds, each round running every
+one once in turn (the Dask cluster's with the CLI's four jobs again, the cluster's processes
+alive beside it); the ratios printed are those the package is held to, each against its
+baseline in the same rounds.
 """
 
 import argparse
@@ -33,18 +35,26 @@ ROOT = Path(__file__).resolve().parents[1]
 DATES = ("deal", "issue", "settlement", "next_coupon", "final_coupon", "maturity")
 
 
-def best(run, repeats=3):
-    """The shortest wall time of `repeats` runs, and the CPU time of children in that run."""
-    times = []
-    for _ in range(repeats):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
-        run()
-        wall = time.perf_counter() - start
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-        times.append((wall, cpu))
-    return min(times)
+def timed(run):
+    """The wall time of one run, and the CPU time of the children in it."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    run()
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def best_of_rounds(runs, rounds=3):
+    """The shortest wall time of each of `runs` (name: function) over `rounds` rounds, with
+    the CPU time of that run. Each round runs every one once, in turn, so that a machine
+    that speeds up or slows down during the bench (a shared one does) weighs on a baseline
+    and on what is held to it alike."""
+    times = {name: [] for name in runs}
+    for _ in range(rounds):
+        for name, run in runs.items():
+            times[name].append(timed(run))
+    return {name: min(t) for name, t in times.items()}
 
 
 def typed_frame(path):
@@ -76,10 +86,6 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         path = Path(tmp) / "rows.csv"
         texts.to_csv(path, index=False)
-        for jobs in sorted({1, 4, 8, threads}):
-            wall, cpu = best(lambda: subprocess.run(cli(path, jobs), check=False))
-            rate[f"cli {jobs}"] = rows / wall
-            rate[f"cli {jobs} cpu"] = cpu
         # Eight independent single-job processes over eighths of the file.
         eighths = []
         for k in range(8):
@@ -91,14 +97,18 @@ def main():
             running = [subprocess.Popen(cli(p, 1)) for p in eighths]
             for p in running:
                 p.wait()
-        wall, cpu = best(eight_processes)
-        rate["8 processes"] = rows / wall
-        rate["8 processes cpu"] = cpu
 
+        runs = {f"cli {jobs}": (lambda jobs=jobs: subprocess.run(cli(path, jobs), check=False))
+                for jobs in sorted({1, 4, 8, threads})}
+        runs["8 processes"] = eight_processes
         for jobs in (1, threads):
             for name, frame in (("typed", typed), ("texts", texts)):
-                wall, _ = best(lambda: calvorin.price_frame(frame, jobs=jobs))
-                rate[f"{name} {jobs}"] = rows / wall
+                runs[f"{name} {jobs}"] = (lambda frame=frame, jobs=jobs:
+                                          calvorin.price_frame(frame, jobs=jobs))
+        for name, (wall, cpu) in best_of_rounds(runs).items():
+            rate[name] = rows / wall
+            if name.startswith("cli") or name == "8 processes":
+                rate[f"{name} cpu"] = cpu
 
         if not args.no_dask:
             import dask.dataframe as dd
@@ -122,8 +132,13 @@ def main():
                     kept = client.persist(lazy)
                     distributed.wait(kept)
                     del kept
-                wall, _ = best(kept_on_workers)
-                rate["dask 4"] = rows / wall
+                # Against the CLI's four jobs again, in the same rounds: the cluster's
+                # processes share the machine with it.
+                both = best_of_rounds({
+                    "dask 4": kept_on_workers,
+                    "cli 4": lambda: subprocess.run(cli(path, 4), check=False)})
+                rate["dask 4"] = rows / both["dask 4"][0]
+                rate["cli 4 beside dask"] = rows / both["cli 4"][0]
 
     print(f"{rows} rows, {threads} hardware threads")
     for name, value in rate.items():
@@ -140,7 +155,8 @@ def main():
         ("CLI --jobs 8 CPU / 8 processes' CPU", rate["cli 8 cpu"] / rate["8 processes cpu"], None),
     ]
     if "dask 4" in rate:
-        ratios.append(("dask, 4 processes / CLI --jobs 4", rate["dask 4"] / rate["cli 4"], 0.8))
+        ratios.append(("dask, 4 processes / CLI --jobs 4", rate["dask 4"] / rate["cli 4 beside dask"],
+                       0.8))
     met = True
     for name, ratio, target in ratios:
         note = ""

@@ -96,9 +96,17 @@ void write_cells(const std::vector<frame_column>& columns, std::size_t first, st
 }
 
 cell_pipeline::cell_pipeline(const std::vector<frame_column>& columns, std::size_t rows,
-                             std::size_t run_rows)
-    : columns_(columns), rows_(rows), run_rows_(run_rows),
+                             std::size_t run_rows, const std::vector<double*>& figures)
+    : columns_(columns), figures_(figures), rows_(rows), run_rows_(run_rows),
       runs_((rows + run_rows - 1) / run_rows) {}
+
+void cell_pipeline::touch_figures(std::size_t first, std::size_t last) const {
+    // One write a page is enough; the worker writes every slot of the run after it.
+    constexpr std::size_t page_slots = 4096 / sizeof(double);
+    for (double* figure : figures_)
+        for (std::size_t r = first; r < last; r = (r / page_slots + 1) * page_slots)
+            figure[r] = 0.0;
+}
 
 cell_pipeline::~cell_pipeline() {
     stop();
@@ -122,8 +130,9 @@ void cell_pipeline::write_all() {
             if (stopping_) return;
         }
         try {
-            write_cells(columns_, run * run_rows_, std::min(rows_, (run + 1) * run_rows_),
-                        writers_[run % slots]);
+            const std::size_t first = run * run_rows_, last = std::min(rows_, first + run_rows_);
+            write_cells(columns_, first, last, writers_[run % slots]);
+            touch_figures(first, last);
         } catch (const std::bad_alloc&) {
             std::lock_guard lock(mutex_);
             out_of_memory_ = true;

@@ -33,11 +33,12 @@ void write_cells(const std::vector<frame_column>& columns, std::size_t first, st
                  cell_writer& writer);
 
 // The runs of a frame written in order by a thread of their own, a few ahead of the one
-// worker that takes them in order.
+// worker that takes them in order. The thread also touches the memory of each run's rows in
+// `figures` first, so that the worker does not wait on the system to map fresh pages.
 class cell_pipeline {
 public:
     cell_pipeline(const std::vector<frame_column>& columns, std::size_t rows,
-                  std::size_t run_rows);
+                  std::size_t run_rows, const std::vector<double*>& figures);
     ~cell_pipeline();   // stops the thread and waits for it
     cell_pipeline(const cell_pipeline&) = delete;
     cell_pipeline& operator=(const cell_pipeline&) = delete;
@@ -55,7 +56,10 @@ private:
     void write_all();
 
     static constexpr std::size_t slots = 8;
+    void touch_figures(std::size_t first, std::size_t last) const;
+
     const std::vector<frame_column>& columns_;
+    const std::vector<double*>& figures_;
     const std::size_t rows_, run_rows_, runs_;
     cell_writer writers_[slots];
     std::mutex mutex_;

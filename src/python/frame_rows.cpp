@@ -250,7 +250,7 @@ frame_outcome run_frame(const std::vector<std::string>& names,
 
     // One worker has its runs' cells written ahead of it by a thread of their own, as the
     // batch reads its file beside its workers.
-    cell_pipeline pipeline(columns, rows, frame_run_rows);
+    cell_pipeline pipeline(columns, rows, frame_run_rows, figures);
     cell_pipeline* cells = jobs == 1 && runs > 1 && pipeline.start() ? &pipeline : nullptr;
     std::mutex mutex;
     std::condition_variable finished;
