@@ -238,8 +238,8 @@ def price_frame(data, jobs=None, curve=None, curve_kind="par"):
     ``z_spread``, ``curve_duration`` and ``krd_`` with each node's tenor (``krd_2Y``).
 
     The rows are calculated in C++ on ``jobs`` worker threads (None: one per hardware
-    thread, else at least 1) with the GIL released; the result does not depend on
-    ``jobs``.
+    thread, else at least 1) with the GIL released (one worker has a second thread
+    preparing its cells); the result does not depend on ``jobs``.
     """
     if isinstance(data, pd.DataFrame):
         result, warning = _price(data, jobs, curve=curve_argument(curve, curve_kind))
