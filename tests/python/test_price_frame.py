@@ -256,10 +256,13 @@ INTERRUPTED = r"""
 import os, signal, sys, threading, time
 import pandas as pd
 import calvorin
+# Python leaves Ctrl+C alone where it starts with the signal ignored (a job run in the
+# background of a script): the handler a terminal's Python has.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 rows = pd.read_csv(sys.argv[1])
 for name in ("deal", "issue", "settlement", "next_coupon", "final_coupon", "maturity"):
     rows[name] = pd.to_datetime(rows[name], format="%m/%d/%Y")
-frame = pd.concat([rows] * 2000, ignore_index=True)   # 4 million rows: many seconds
+frame = pd.concat([rows] * 500, ignore_index=True)   # a million rows: seconds
 calvorin.price_frame(frame.iloc[:1000], jobs=int(sys.argv[2]))   # loaded and warm
 threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
 start = time.monotonic()
@@ -275,9 +278,6 @@ sys.exit("the frame ran to its end")
 @pytest.mark.parametrize("jobs", [1, 3])
 def test_ctrl_c_stops_a_long_frame(jobs, tmp_path):
     # One worker has its cells written by a thread of its own; several write their own.
-    import subprocess
-    import sys
-    from conftest import REGULAR_BONDS
     script = tmp_path / "interrupted.py"
     script.write_text(INTERRUPTED)
     done = subprocess.run([sys.executable, str(script), str(REGULAR_BONDS), str(jobs)],
