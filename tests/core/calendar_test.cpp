@@ -36,28 +36,9 @@ TEST(JulianDay, PublishedValues) {
             << r.mm << "/" << r.id << "/" << r.iyyy;
 }
 
-// Every day of the supported range against the civil calendar of the standard library:
-// consecutive numbers, the Gregorian leap years, the right offset.
-TEST(JulianDay, MatchesCivilCalendarOverSupportedRange) {
-    using namespace std::chrono;
-    constexpr int unix_epoch_julian = 2440588;
-    int mismatches = 0;
-    for (sys_days day = sys_days{year{1900} / January / 1}; day <= sys_days{year{2150} / December / 31};
-         day += days{1}) {
-        const year_month_day ymd{day};
-        const int m = static_cast<unsigned>(ymd.month());
-        const int dd = static_cast<unsigned>(ymd.day());
-        const int y = static_cast<int>(ymd.year());
-        const std::int32_t expected = day.time_since_epoch().count() + unix_epoch_julian;
-        const std::int32_t computed = julday(m, dd, y);
-        if (computed != expected && ++mismatches <= 5)
-            ADD_FAILURE() << m << "/" << dd << "/" << y << ": julday " << computed
-                          << ", expected " << expected;
-    }
-    EXPECT_EQ(mismatches, 0);
-}
-
-// Every Gregorian day up to the year 9999: the numbers run on day by day from the first.
+// Every Gregorian day up to the year 9999 against the civil calendar of the standard
+// library: consecutive numbers, the Gregorian leap years, the right offset (the whole-number
+// sums for months 1-12 and years 1-9999 and the supported range 1900-2150 among them).
 TEST(JulianDay, MatchesCivilCalendarToYear9999) {
     using namespace std::chrono;
     constexpr int unix_epoch_julian = 2440588;
@@ -68,8 +49,11 @@ TEST(JulianDay, MatchesCivilCalendarToYear9999) {
         const int m = static_cast<unsigned>(ymd.month());
         const int dd = static_cast<unsigned>(ymd.day());
         const int y = static_cast<int>(ymd.year());
-        if (julday(m, dd, y) != day.time_since_epoch().count() + unix_epoch_julian && ++mismatches <= 5)
-            ADD_FAILURE() << m << "/" << dd << "/" << y;
+        const std::int32_t expected = day.time_since_epoch().count() + unix_epoch_julian;
+        const std::int32_t computed = julday(m, dd, y);
+        if (computed != expected && ++mismatches <= 5)
+            ADD_FAILURE() << m << "/" << dd << "/" << y << ": julday " << computed
+                          << ", expected " << expected;
     }
     EXPECT_EQ(mismatches, 0);
 }
