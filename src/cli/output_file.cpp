@@ -148,6 +148,7 @@ bool fd_writer::write_out(const char* data, std::size_t size) {
 
 bool fd_writer::write(const char* data, std::size_t size) {
     if (error_ != 0) return false;
+    if (size == 0) return true;   // an empty piece may come without memory behind it
     if (used_ + size > buffer_.size()) {
         if (!flush()) return false;
         if (size >= buffer_.size()) return write_out(data, size);
