@@ -236,7 +236,11 @@ batch_outcome calculate_batch(const byte_source& in, const byte_sink& out,
 int run_batch_stream(const byte_source& in, const byte_sink& out, unsigned jobs,
                      std::string& message, const batch_window& window,
                      const batch_progress& progress) {
-    const batch_outcome outcome = calculate_batch(in, out, {jobs, window, progress});
+    batch_options options;
+    options.jobs = jobs;
+    options.window = window;
+    options.progress = progress;
+    const batch_outcome outcome = calculate_batch(in, out, options);
     switch (outcome.stop) {
     case batch_stop::read_failed: message = "cannot read the input"; break;
     case batch_stop::write_failed: message = "cannot write the output"; break;

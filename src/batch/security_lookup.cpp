@@ -74,7 +74,7 @@ std::string unknown_security(std::string_view text) {
     std::string message = "unknown security '" + shown(text) + "'; did you mean ";
     for (std::size_t k = 0; k < nearest.size(); ++k) {
         if (k != 0) message += k + 1 == nearest.size() ? " or " : ", ";
-        message += "'" + std::string(securities[nearest[k]].name) + "'";
+        ((message += '\'') += securities[nearest[k]].name) += '\'';
     }
     return message + "?";
 }

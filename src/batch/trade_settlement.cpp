@@ -13,7 +13,7 @@ namespace {
 constexpr int most_settle_days = 30;
 
 std::string form_text(date_st d) {
-    char text[16];
+    char text[40];   // room for any int fields, though a valid date takes 10
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.month, d.day, d.year);
     return text;
 }
@@ -27,7 +27,7 @@ business_calendar request_calendar(const settlement_request& request, std::strin
         const int kind = find_calendar(*request.calendar);
         if (kind < 0) {
             std::string known;
-            for (const char* name : calendar_names) known += (known.empty() ? "" : "|") + std::string(name);
+            for (const char* name : calendar_names) (known += known.empty() ? "" : "|") += name;
             error = "--calendar: unknown calendar '" + shown(*request.calendar) + "' (" + known + ")";
             return calendar;
         }

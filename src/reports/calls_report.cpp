@@ -16,7 +16,7 @@ void append_heading(report_buffer& r) {
 
 void append_candidate(const calc_state& s, report_buffer& r, const redemption_candidate& c,
                       bool worst) {
-    char date[16], line[report_line_size];
+    char date[40], line[report_line_size];
     std::snprintf(date, sizeof date, "%d/%d/%d", c.date.month, c.date.day, c.date.year);
     std::snprintf(line, sizeof line, "  %-10s %c %10.*f %10.*f %8.4f%%%s", date,
                   c.maturity ? 'M' : 'C', s.price_accuracy, c.redemption, s.price_accuracy,

@@ -20,7 +20,7 @@ using support::d;
 namespace {
 
 std::string iso(date_st date) {
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
 }

@@ -310,7 +310,9 @@ TEST(ScheduleIndex, CountsTheMonthsOfEverySpanInPeriods) {
                 const int months = (to.year - from.year) * 12 + (to.month - from.month);
                 const std::string where = "M " + std::to_string(M) + " from " + text(from) +
                                           " to " + text(to);
-                if (months >= 0) EXPECT_EQ(schedule_index(s, from, to), months / length) << where;
+                if (months >= 0) {
+                    EXPECT_EQ(schedule_index(s, from, to), months / length) << where;
+                }
                 const int rounded_up = months <= 0 ? 0 : (months + length - 1) / length;
                 EXPECT_EQ(std::max(0, -schedule_index(s, to, from)), rounded_up) << where;
             }
