@@ -145,7 +145,7 @@ TEST(CsvReader, AQuoteWithNoPlausibleEndStopsTheReading) {
         }
     }
     // Line ends inside quotes that stay within a field's length are text, as RFC 4180 has it.
-    EXPECT_EQ(read_all("\"" + std::string(90, 'x') + "\n\ny\",z\n", 3, 100),
+    EXPECT_EQ(read_all(std::string("\"") + std::string(90, 'x') + "\n\ny\",z\n", 3, 100),
               (records{{std::string(90, 'x') + "\n\ny", "z"}}));
 }
 

@@ -167,7 +167,7 @@ TEST(Batch, EmptyCellsAreOptionsNotGiven) {
     const auto out = lines(r.output);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[1], lines(plain)[1]);
-    EXPECT_EQ(out[2], "2" + out[1].substr(1));
+    EXPECT_EQ(out[2], std::string("2") + out[1].substr(1));
 }
 
 TEST(Batch, StepsAndChoicesReachTheCalculation) {

@@ -47,7 +47,7 @@ calc_request reference_request(const nlohmann::json& c) {
 }
 
 std::string iso(const date_st& d) {
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
     return text;
 }
@@ -65,7 +65,9 @@ void check_reference(const char* name) {
         EXPECT_EQ(a.from_price, !from_yield);
         ASSERT_EQ(a.candidates.size(), c["candidates"].size());
         EXPECT_EQ(a.passed.size(), c["excluded_calls"].size());
-        if (!c["excluded_calls"].empty()) EXPECT_NE(outcome.warning.find("on or before the settlement"), std::string::npos);
+        if (!c["excluded_calls"].empty()) {
+            EXPECT_NE(outcome.warning.find("on or before the settlement"), std::string::npos);
+        }
         for (std::size_t i = 0; i < a.candidates.size(); ++i) {
             const auto& want = c["candidates"][i];
             const redemption_candidate& got = a.candidates[i];
@@ -76,15 +78,21 @@ void check_reference(const char* name) {
             EXPECT_NEAR(got.accrued_interest, want["accrued_interest"].get<double>(), 1e-9);
             if (from_yield) {
                 EXPECT_NEAR(got.dollar_price, want["dollar_price"].get<double>(), 1e-8);
-                if (want.contains("P")) EXPECT_EQ(got.price, want["P"].get<double>());
+                if (want.contains("P")) {
+                    EXPECT_EQ(got.price, want["P"].get<double>());
+                }
             } else {
                 EXPECT_NEAR(got.yield, want["Y"].get<double>(), 1e-9);
             }
-            if (want.contains("formula")) EXPECT_EQ(got.formula, want["formula"].get<int>());
+            if (want.contains("formula")) {
+                EXPECT_EQ(got.formula, want["formula"].get<int>());
+            }
         }
         EXPECT_EQ(iso(a.worst_candidate().date), c["worst"]["date"].get<std::string>());
         EXPECT_EQ(a.worst_candidate().redemption, c["worst"]["redemption"].get<double>());
-        if (c["worst"].contains("P_to_worst")) EXPECT_EQ(a.price_to_worst(), c["worst"]["P_to_worst"].get<double>());
+        if (c["worst"].contains("P_to_worst")) {
+            EXPECT_EQ(a.price_to_worst(), c["worst"]["P_to_worst"].get<double>());
+        }
         // P, Y and every figure of the state keep their meaning: to maturity.
         EXPECT_EQ(s.maturity.julian, a.candidates.back().date.julian);
         EXPECT_EQ(s.P, a.candidates.back().price);

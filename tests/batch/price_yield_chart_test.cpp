@@ -100,7 +100,9 @@ TEST(PriceYieldChart, TermsAndDurationAreTheSecuritys) {
         EXPECT_STREQ(chart.yield_term, r.yield_term) << r.request.security;
         EXPECT_STREQ(chart.price_term, r.price_term) << r.request.security;
         EXPECT_EQ(chart.own_duration, r.own_duration) << r.request.security;
-        if (r.own_duration) EXPECT_DOUBLE_EQ(chart.modified_duration, s->modified_duration);
+        if (r.own_duration) {
+            EXPECT_DOUBLE_EQ(chart.modified_duration, s->modified_duration);
+        }
         // Whatever it is called, the line is the tangent: its slope is the curve's at Y.
         const double h = 1e-6;
         const double slope = (price_at_yield(*s, s->Y + h) - price_at_yield(*s, s->Y - h)) / (2 * h);

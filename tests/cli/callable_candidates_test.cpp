@@ -61,13 +61,17 @@ void check_reference(const char* name, std::size_t at_least) {
             if (from_yield) {
                 figure = got["dollar_price"].get<double>();
                 EXPECT_NEAR(figure, candidate["dollar_price"].get<double>(), 1e-9);
-                if (candidate.contains("P")) EXPECT_EQ(got["P"].get<double>(), candidate["P"].get<double>());
+                if (candidate.contains("P")) {
+                    EXPECT_EQ(got["P"].get<double>(), candidate["P"].get<double>());
+                }
             } else {
                 figure = got["Y"].get<double>();
                 EXPECT_NEAR(figure, candidate["Y"].get<double>(), 1e-10);
             }
             EXPECT_NEAR(got["accrued_interest"].get<double>(), candidate["accrued_interest"].get<double>(), 1e-12);
-            if (candidate.contains("formula")) EXPECT_EQ(got["formula"], candidate["formula"]);
+            if (candidate.contains("formula")) {
+                EXPECT_EQ(got["formula"], candidate["formula"]);
+            }
             if (figure < worst) {
                 worst = figure;
                 worst_date = candidate["date"].get<std::string>();

@@ -28,8 +28,9 @@ cli_result run_cli(const std::vector<std::string>& args) {
     const int fd = mkstemp(err_path);
     if (fd >= 0) close(fd);
     std::string command = quoted(CALVORIN_CLI_PATH);
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>" + quoted(err_path) + " </dev/null";
+    for (const std::string& a : args) (command += ' ') += quoted(a);
+    (command += " 2>") += quoted(err_path);
+    command += " </dev/null";
 
     cli_result result;
     if (FILE* pipe = popen(command.c_str(), "r")) {

@@ -384,7 +384,7 @@ TEST_F(Failures, HostileInputIsRefusedOrReadAsMeant) {
         launch how;
         int status;
         std::string err;                          // a part of standard error, or empty
-        std::function<void(const ran&)> check;   // more, or null
+        std::function<void(const ran&)> check = nullptr;   // more, or null
     };
     const std::vector<hostile_case> cases = {
         {"a NUL inside a numeric cell is no end of it", {{"--batch", (dir / "nul.csv").string()}}, 3, "",

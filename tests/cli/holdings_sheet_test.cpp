@@ -82,7 +82,9 @@ TEST(HoldingsSheet, AmountsWithThousandsSeparatorsInGroupsOfThree) {
     for (const row& r : rows) {
         double face = 0;
         EXPECT_EQ(read_face(r.text, face), r.read) << r.text;
-        if (r.read) EXPECT_EQ(face, r.face) << r.text;
+        if (r.read) {
+            EXPECT_EQ(face, r.face) << r.text;
+        }
     }
 }
 

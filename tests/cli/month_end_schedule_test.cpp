@@ -177,7 +177,9 @@ TEST(MonthEndSchedules, CouponSecurityCountsMatchTheSchedule) {
                 const std::vector<date_st> quasi = {cpn[5], cpn[6]};
                 EXPECT_EQ(s->Nqf, dates_after(quasi, s->settle)) << at;
             }
-            if (sh.long_last) EXPECT_EQ(s->Nql, s->NCL - 1) << at;
+            if (sh.long_last) {
+                EXPECT_EQ(s->Nql, s->NCL - 1) << at;
+            }
             // Paid: the coupon dates after settlement, from the first coupon on.
             std::set<std::int32_t> expected;
             for (const date_st& d : cpn)

@@ -51,7 +51,9 @@ TEST(FormulaTable, EveryRowIsComplete) {
         }
         const bool rebased = row.number == 6 || row.number == 7;
         EXPECT_EQ(row.rebased_description[0] != nullptr, rebased) << where;
-        if (row.rebased_shows_shape) EXPECT_TRUE(rebased) << where;
+        if (row.rebased_shows_shape) {
+            EXPECT_TRUE(rebased) << where;
+        }
     }
 }
 

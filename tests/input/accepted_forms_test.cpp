@@ -53,7 +53,6 @@ day add_days(const day& from, int days) {
     return {chr::year_month_day{chr::sys_days(from.ymd) + chr::days{days}}, false};
 }
 
-bool same(const day& a, const day& b) { return a.serial() == b.serial(); }
 bool before(const day& a, const day& b) { return a.serial() < b.serial(); }
 
 // Validates and calculates a form of security `number` into `s` as the dialog does: the

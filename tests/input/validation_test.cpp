@@ -750,7 +750,9 @@ TEST(EditInput, ADateFieldHoldsDigitsAndBlanksOnly) {
         f.set_text(r.id, r.typed);
         const outcome o = validate(f, 7);
         EXPECT_EQ(o.code, r.code) << r.typed << ": " << o.notes.last();
-        if (r.code != 0) EXPECT_EQ(o.form.focus(), r.id) << r.typed;
+        if (r.code != 0) {
+            EXPECT_EQ(o.form.focus(), r.id) << r.typed;
+        }
     }
     table_form f = coupon_form();
     f.set_text(id_target_yield, std::string("7\0005", 3));
