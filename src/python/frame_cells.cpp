@@ -95,9 +95,10 @@ void write_cells(const std::vector<frame_column>& columns, std::size_t first, st
     }
 }
 
-cell_pipeline::cell_pipeline(const std::vector<frame_column>& columns, std::size_t rows,
+cell_pipeline::cell_pipeline(const std::vector<frame_column>& columns,
+                             const batch_detail::column_layout& layout, std::size_t rows,
                              std::size_t run_rows, const std::vector<double*>& figures)
-    : columns_(columns), figures_(figures), rows_(rows), run_rows_(run_rows),
+    : columns_(columns), layout_(layout), figures_(figures), rows_(rows), run_rows_(run_rows),
       runs_((rows + run_rows - 1) / run_rows) {}
 
 void cell_pipeline::touch_figures(std::size_t first, std::size_t last) const {
@@ -131,7 +132,11 @@ void cell_pipeline::write_all() {
         }
         try {
             const std::size_t first = run * run_rows_, last = std::min(rows_, first + run_rows_);
-            write_cells(columns_, first, last, writers_[run % slots]);
+            cell_writer& writer = writers_[run % slots];
+            write_cells(columns_, first, last, writer);
+            writer.requests.resize(run_rows_);
+            for (std::size_t r = 0; r < last - first; ++r)
+                batch_detail::fill_request(writer.block, r, layout_, writer.names, writer.requests[r]);
             touch_figures(first, last);
         } catch (const std::bad_alloc&) {
             std::lock_guard lock(mutex_);
@@ -145,10 +150,10 @@ void cell_pipeline::write_all() {
     }
 }
 
-const csv_block* cell_pipeline::take(std::size_t run) {
+const cell_writer* cell_pipeline::take(std::size_t run) {
     std::unique_lock lock(mutex_);
     written_.wait(lock, [&] { return stopping_ || out_of_memory_ || written_runs_ > run; });
-    if (written_runs_ > run) return &writers_[run % slots].block;
+    if (written_runs_ > run) return &writers_[run % slots];
     if (out_of_memory_) throw std::bad_alloc();
     return nullptr;
 }
@@ -156,7 +161,8 @@ const csv_block* cell_pipeline::take(std::size_t run) {
 void cell_pipeline::release() {
     std::lock_guard lock(mutex_);
     ++released_runs_;
-    released_.notify_one();
+    // The writer waits only on a full ring: wake it when half of it is free again.
+    if (written_runs_ - released_runs_ == slots / 2) released_.notify_one();
 }
 
 void cell_pipeline::stop() {

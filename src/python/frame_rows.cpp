@@ -106,12 +106,12 @@ public:
         try {
             const auto worker = std::make_unique<frame_worker>();
             for (std::size_t run; !stop_ && (run = next_run_.fetch_add(1)) < runs_;) {
-                const csv_block* block = &worker->cells.block;
+                const cell_writer* written = &worker->cells;
                 if (cells == nullptr)
                     write_cells(columns_, first_row(run), last_row(run), worker->cells);
-                else if ((block = cells->take(run)) == nullptr)
+                else if ((written = cells->take(run)) == nullptr)
                     break;
-                calculate(run, *block, *worker);
+                calculate(run, *written, *worker, cells != nullptr);
                 if (cells != nullptr) cells->release();
                 if (check) check();
             }
@@ -127,12 +127,14 @@ private:
     std::size_t first_row(std::size_t run) const { return run * frame_run_rows; }
     std::size_t last_row(std::size_t run) const { return std::min(rows_, first_row(run) + frame_run_rows); }
 
-    void calculate(std::size_t run, const csv_block& block, frame_worker& worker) {
+    // The run's rows from `written`: its requests where a pipeline read them, else read here.
+    void calculate(std::size_t run, const cell_writer& written, frame_worker& worker,
+                   bool requests_read) {
         const std::size_t first = first_row(run);
         run_texts texts;   // written here, moved to the run's place once
         for (std::size_t r = first; r < last_row(run); ++r) {
-            row_request& request = worker.request;
-            fill_request(block, r - first, layout_, worker.names, request);
+            if (!requests_read) fill_request(written.block, r - first, layout_, worker.names, worker.request);
+            const row_request& request = requests_read ? written.requests[r - first] : worker.request;
             calc_state& s = worker.state;
             s = calc_state{};
             calc_outcome outcome = run_row(s, request, worker.space);
@@ -250,7 +252,7 @@ frame_outcome run_frame(const std::vector<std::string>& names,
 
     // One worker has its runs' cells written ahead of it by a thread of their own, as the
     // batch reads its file beside its workers.
-    cell_pipeline pipeline(columns, rows, frame_run_rows, figures);
+    cell_pipeline pipeline(columns, layout, rows, frame_run_rows, figures);
     cell_pipeline* cells = jobs == 1 && runs > 1 && pipeline.start() ? &pipeline : nullptr;
     std::mutex mutex;
     std::condition_variable finished;
