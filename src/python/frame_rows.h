@@ -20,6 +20,7 @@ struct frame_column {
     const char* data = nullptr;   // double, int64, bool or int64 days since 1970-01-01
     std::ptrdiff_t stride = 0;
     int shift = 0;                // a number's digits moved this many places (percent)
+    std::size_t rows = 0;
     std::vector<std::string_view> texts;
 };
 

@@ -67,7 +67,7 @@ frame_column frame_input(py::handle values, const std::string& kind, int shift,
         column.type = type;
         column.data = static_cast<const char*>(array.data());
         column.stride = array.strides(0);
-        column.texts.resize(static_cast<std::size_t>(array.shape(0)));   // its length
+        column.rows = static_cast<std::size_t>(array.shape(0));
         arrays.push_back(std::move(array));
         return column;
     }
@@ -75,6 +75,7 @@ frame_column frame_input(py::handle values, const std::string& kind, int shift,
     std::string scratch;
     column.texts.reserve(cells.size());
     for (std::size_t r = 0; r < cells.size(); ++r) column.texts.push_back(cells.text(r, scratch));
+    column.rows = column.texts.size();
     return column;
 }
 
@@ -95,7 +96,7 @@ std::shared_ptr<const curve_source> read_curve(const py::object& curve) {
     return out;
 }
 
-std::size_t column_rows(const frame_column& column) { return column.texts.size(); }
+std::size_t column_rows(const frame_column& column) { return column.rows; }
 
 const char* kind_name(result_kind kind) {
     switch (kind) {
@@ -119,8 +120,6 @@ std::vector<frame_column> frame_inputs(const py::list& columns, const std::vecto
     rows = column_rows(inputs.front());
     for (const frame_column& c : inputs)
         if (column_rows(c) != rows) throw py::value_error("every column must have the same length");
-    for (frame_column& c : inputs)
-        if (c.type != frame_column::kind::texts) c.texts.clear();
     return inputs;
 }
 
