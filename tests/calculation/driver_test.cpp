@@ -236,21 +236,28 @@ TEST(ComputeControl, BillFromPriceReturnsTheDiscountRate) {
     EXPECT_EQ(s.B, 360);
 }
 
-TEST(ComputeControl, RebasedMunicipalReportsAccruedFromItsDatedDate) {
-    // Dated 3/1/2005, first coupon 12/15/2005 = maturity: a long first period set aside,
-    // the price taken on the period 6/15/2005 to 12/15/2005.
-    calc_state s = support::state_for(9);   // Municipal Coupon: 30/360, 3 decimals, truncate
+// A Municipal Coupon (30/360, 3 decimals, truncated) at 8 %, yielding 7 %, settled 8/15/2005,
+// paying its last coupon at maturity 12/15/2005, issued (or dated) on `issue`.
+calc_state municipal_to_december_2005(const char* issue) {
+    calc_state s = support::state_for(9);
     s.day_count_basis = 1;
     s.eom_rule = 1;
     s.price_accuracy = 3;
     s.price_rounding = 1;
     s.M = 2;
-    s.issue = d("3/1/2005");
+    s.issue = d(issue);
     s.settle = d("8/15/2005");
     s.next_coupon = s.final_coupon = s.maturity = d("12/15/2005");
     s.R = 0.08;
     s.RV = 100.0;
     s.Y = 0.07;
+    return s;
+}
+
+TEST(ComputeControl, RebasedMunicipalReportsAccruedFromItsDatedDate) {
+    // Dated 3/1/2005, first coupon 12/15/2005 = maturity: a long first period set aside,
+    // the price taken on the period 6/15/2005 to 12/15/2005.
+    calc_state s = municipal_to_december_2005("3/1/2005");
     compute_control(s);
     EXPECT_EQ(s.formula, 6);
     EXPECT_EQ(s.A, 60);
@@ -262,18 +269,7 @@ TEST(ComputeControl, RebasedMunicipalReportsAccruedFromItsDatedDate) {
 }
 
 TEST(ComputeControl, MunicipalWithoutOddPeriodsKeepsItsAccruedInterest) {
-    calc_state s = support::state_for(9);
-    s.day_count_basis = 1;
-    s.eom_rule = 1;
-    s.price_accuracy = 3;
-    s.price_rounding = 1;
-    s.M = 2;
-    s.issue = d("6/15/2005");
-    s.settle = d("8/15/2005");
-    s.next_coupon = s.final_coupon = s.maturity = d("12/15/2005");
-    s.R = 0.08;
-    s.RV = 100.0;
-    s.Y = 0.07;
+    calc_state s = municipal_to_december_2005("6/15/2005");
     compute_control(s);
     EXPECT_EQ(s.formula, 6);
     EXPECT_EQ(s.municipal_accrued, 0.0);
