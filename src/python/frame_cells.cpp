@@ -95,18 +95,22 @@ void write_cells(const std::vector<frame_column>& columns, std::size_t first, st
     }
 }
 
-cell_pipeline::cell_pipeline(const std::vector<frame_column>& columns,
-                             const batch_detail::column_layout& layout, std::size_t rows,
+cell_pipeline::cell_pipeline(const std::vector<frame_column>& columns, std::size_t rows,
                              std::size_t run_rows, const std::vector<double*>& figures)
-    : columns_(columns), layout_(layout), figures_(figures), rows_(rows), run_rows_(run_rows),
+    : columns_(columns), figures_(figures), rows_(rows), run_rows_(run_rows),
       runs_((rows + run_rows - 1) / run_rows) {}
 
 void cell_pipeline::touch_figures(std::size_t first, std::size_t last) const {
-    // One write a page is enough; the worker writes every slot of the run after it.
-    constexpr std::size_t page_slots = 4096 / sizeof(double);
-    for (double* figure : figures_)
-        for (std::size_t r = first; r < last; r = (r / page_slots + 1) * page_slots)
-            figure[r] = 0.0;
+    // One write a page is enough, on the pages the run begins: the worker writes every slot
+    // after it. A run's first slot lies on a page an earlier run began, unless it is the
+    // first run's; a line written here is one the worker must fetch from this core.
+    constexpr std::uintptr_t page = 4096;
+    for (double* figure : figures_) {
+        if (first == 0) figure[0] = 0.0;
+        auto at = (reinterpret_cast<std::uintptr_t>(figure + first) + page - 1) & ~(page - 1);
+        for (; at < reinterpret_cast<std::uintptr_t>(figure + last); at += page)
+            *reinterpret_cast<double*>(at) = 0.0;
+    }
 }
 
 cell_pipeline::~cell_pipeline() {
@@ -134,9 +138,6 @@ void cell_pipeline::write_all() {
             const std::size_t first = run * run_rows_, last = std::min(rows_, first + run_rows_);
             cell_writer& writer = writers_[run % slots];
             write_cells(columns_, first, last, writer);
-            writer.requests.resize(run_rows_);
-            for (std::size_t r = 0; r < last - first; ++r)
-                batch_detail::fill_request(writer.block, r, layout_, writer.names, writer.requests[r]);
             touch_figures(first, last);
         } catch (const std::bad_alloc&) {
             std::lock_guard lock(mutex_);

@@ -23,13 +23,10 @@ struct day_memo {
     std::string text;
 };
 
-// What writes the cells of runs: the block and a memo for each column; in a pipeline also
-// each row's request read from the block, as a worker reads it.
+// What writes the cells of runs: the block and a memo for each column.
 struct cell_writer {
     csv_block block;
     std::vector<day_memo> days;   // by column
-    std::vector<row_request> requests;
-    batch_detail::security_names names;
 };
 
 // Writes the rows [first, last) of `columns` into `writer.block` (cleared first), each cell
@@ -38,20 +35,22 @@ void write_cells(const std::vector<frame_column>& columns, std::size_t first, st
                  cell_writer& writer);
 
 // The runs of a frame written in order by a thread of their own, a few ahead of the one
-// worker that takes them in order: each run's block and its rows' requests. The thread also
+// worker that takes them in order. (The worker reads each row's request from the block
+// itself: a request written on this thread's core costs the worker more to fetch than to
+// read again.) The thread also
 // touches the memory of each run's rows in `figures` first, so that the worker does not wait
 // on the system to map fresh pages.
 class cell_pipeline {
 public:
-    cell_pipeline(const std::vector<frame_column>& columns, const batch_detail::column_layout& layout,
-                  std::size_t rows, std::size_t run_rows, const std::vector<double*>& figures);
+    cell_pipeline(const std::vector<frame_column>& columns, std::size_t rows, std::size_t run_rows,
+                  const std::vector<double*>& figures);
     ~cell_pipeline();   // stops the thread and waits for it
     cell_pipeline(const cell_pipeline&) = delete;
     cell_pipeline& operator=(const cell_pipeline&) = delete;
 
     // Starts the writing thread; false where none can be started.
     bool start();
-    // The cells of `run` once written, with its rows' requests; null once stopped. Throws
+    // The cells of `run` once written; null once stopped. Throws
     // std::bad_alloc where the writing ran out of memory.
     const cell_writer* take(std::size_t run);
     // The block taken last may be written over.
@@ -67,7 +66,6 @@ private:
     void touch_figures(std::size_t first, std::size_t last) const;
 
     const std::vector<frame_column>& columns_;
-    const batch_detail::column_layout& layout_;
     const std::vector<double*>& figures_;
     const std::size_t rows_, run_rows_, runs_;
     cell_writer writers_[slots];

@@ -32,6 +32,12 @@ namespace {
 constexpr std::size_t frame_run_rows = 64;
 
 
+// Asks the processor for the memory [begin, begin + size) ahead of its use.
+void prefetch(const void* begin, std::size_t size) {
+    const char* p = static_cast<const char*>(begin);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+}
+
 // Where each result goes.
 struct result_places {
     std::vector<output_column> outputs;
@@ -111,7 +117,7 @@ public:
                     write_cells(columns_, first_row(run), last_row(run), worker->cells);
                 else if ((written = cells->take(run)) == nullptr)
                     break;
-                calculate(run, *written, *worker, cells != nullptr);
+                calculate(run, *written, *worker);
                 if (cells != nullptr) cells->release();
                 if (check) check();
             }
@@ -127,24 +133,34 @@ private:
     std::size_t first_row(std::size_t run) const { return run * frame_run_rows; }
     std::size_t last_row(std::size_t run) const { return std::min(rows_, first_row(run) + frame_run_rows); }
 
-    // The run's rows from `written`: its requests where a pipeline read them, else read here.
-    void calculate(std::size_t run, const cell_writer& written, frame_worker& worker,
-                   bool requests_read) {
-        const std::size_t first = first_row(run);
+    // The run's rows from `written`.
+    void calculate(std::size_t run, const cell_writer& written, frame_worker& worker) {
+        const std::size_t first = first_row(run), last = last_row(run);
         run_texts texts;   // written here, moved to the run's place once
-        for (std::size_t r = first; r < last_row(run); ++r) {
-            if (!requests_read) fill_request(written.block, r - first, layout_, worker.names, worker.request);
-            const row_request& request = requests_read ? written.requests[r - first] : worker.request;
+        for (std::size_t r = first; r < last; ++r) {
+            // Cells written by a pipeline were written on another core: the next row's are
+            // fetched while this row is calculated.
+            if (r + 1 < last) prefetch_row(written.block, r + 1 - first);
+            fill_request(written.block, r - first, layout_, worker.names, worker.request);
             calc_state& s = worker.state;
             s = calc_state{};
-            calc_outcome outcome = run_row(s, request, worker.space);
-            write(r, outcome, s, request, texts);
+            calc_outcome outcome = run_row(s, worker.request, worker.space);
+            write(r, outcome, s, worker.request, texts);
             if (!outcome.warning.empty() && texts.warned++ == 0) {
                 texts.first_warned = r;
                 texts.first_warning = std::move(outcome.warning);
             }
         }
         outcome_.runs[run] = std::move(texts);
+    }
+
+    // The texts of record `k` of `block`.
+    static void prefetch_row(const csv_block& block, std::size_t k) {
+        const std::uint32_t field = block.record_first[k];
+        const std::uint32_t begin = field == 0 ? 0 : block.field_end[field - 1];
+        const std::uint32_t end = k + 1 < block.records() ? block.field_end[block.record_first[k + 1] - 1]
+                                                          : static_cast<std::uint32_t>(block.text.size());
+        prefetch(block.text.data() + begin, end - begin);
     }
 
     void text(run_texts& texts, std::size_t row, std::size_t slot, std::string_view value) {
@@ -252,7 +268,7 @@ frame_outcome run_frame(const std::vector<std::string>& names,
 
     // One worker has its runs' cells written ahead of it by a thread of their own, as the
     // batch reads its file beside its workers.
-    cell_pipeline pipeline(columns, layout, rows, frame_run_rows, figures);
+    cell_pipeline pipeline(columns, rows, frame_run_rows, figures);
     cell_pipeline* cells = jobs == 1 && runs > 1 && pipeline.start() ? &pipeline : nullptr;
     std::mutex mutex;
     std::condition_variable finished;
