@@ -92,7 +92,8 @@ calc_outcome derive_coupon_dates(calc_state& s, const table_form& form, std::str
 
 // A date the form refused that nobody typed is named by the field it came from: the deal
 // date by the settlement date it copies (`deal_from`, or -1 for a typed deal date), a
-// derived coupon date by the settlement or the maturity, the message saying what was derived.
+// derived coupon date by the settlement or the maturity, the message saying what was derived
+// (a date that could not be derived, by the empty date it would have come from).
 void name_typed_date(calc_outcome& outcome, const std::string_view* text, const bool* derived,
                      std::ptrdiff_t deal_from) {
     const input_places& p = places();
@@ -103,6 +104,11 @@ void name_typed_date(calc_outcome& outcome, const std::string_view* text, const 
     for (const std::ptrdiff_t i : {p.issue, p.next, p.last}) {
         if (outcome.field != inputs[i].id || !derived[i]) continue;
         const bool from_maturity = i == p.last;
+        // Nothing was derived from an empty maturity or settlement: the empty one is refused.
+        if (text[i].empty()) {
+            outcome.field = from_maturity || text[p.maturity].empty() ? id_maturity : id_settlement;
+            return;
+        }
         outcome.field = from_maturity ? id_maturity : id_settlement;
         outcome.message += std::string(": --") + inputs[i].option +
                            (from_maturity ? " is the maturity date, "
