@@ -11,12 +11,12 @@ bytes into a new file. Each figure is the best of three runs (the system time th
 used, by getrusage), the file removed before each run so that no run pays for freeing the
 last one's blocks.
 
-Also timed, for what the machine's memory costs: the same bytes written in 1 MB blocks at
-the pace of the CLI's run (spread over its wall time). dd fills its file in a second, from
-the pages the file before it has just freed; a writer that takes as long as the CLI does
-takes fresh pages, and on a virtual machine that hands free memory back to its host (free
-page reporting) each of them costs the host a fault: there the paced writer, not dd, is
-the cost of the writing itself.
+Also timed, for what the machine's memory costs: the same bytes written through the page
+cache in 1 MB blocks at the pace of the CLI's run (spread over its wall time). dd fills its
+file in a second, from the pages the file before it has just freed; a writer that takes as
+long as the CLI does takes fresh pages, and on a virtual machine that hands free memory back
+to its host (free page reporting) each of them costs the host a fault. The CLI writes a
+result file past its first 64 MB past the page cache, and pays for neither.
 """
 
 import argparse

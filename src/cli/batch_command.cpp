@@ -134,8 +134,12 @@ batch_outcome calculate(batch_input& in, batch_outputs& outs, batch_options& opt
     };
     batch_outcome outcome;
     try {
-        // Whole windows of lines go out in a few large writes.
-        fd_writer writer(outs.results.fd());
+        // Whole windows of lines go out in a few large writes. A result file past its first
+        // 64 MB goes past the page cache, in pieces of 8 MB: a transfer costs the system
+        // less the larger it is, most of all at the pace of few jobs.
+        const bool own_file = outs.results.own_file();
+        fd_writer writer(outs.results.fd(), own_file ? 8 << 20 : 1 << 20,
+                         own_file ? std::uint64_t{64} << 20 : fd_writer::never);
         const byte_sink sink = [&](const char* data, std::size_t size) {
             return writer.write(data, size);
         };

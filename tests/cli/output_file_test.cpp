@@ -2,6 +2,7 @@
 // and in order.
 #include "cli/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -45,6 +46,78 @@ TEST(FdWriter, PiecesOfAnySizeComeOutWholeAndInOrder) {
             std::fclose(file);
         }
     }
+}
+
+// Whether the file system of `file` takes writes past the page cache.
+bool takes_direct(FILE* file) {
+    const int flags = ::fcntl(::fileno(file), F_GETFL);
+    if (flags < 0 || ::fcntl(::fileno(file), F_SETFL, flags | O_DIRECT) != 0) return false;
+    ::fcntl(::fileno(file), F_SETFL, flags);
+    return true;
+}
+
+// Past its threshold a writer into a regular file writes whole buffers past the page cache:
+// the file holds the same bytes whatever the pieces, where the threshold falls inside a
+// block of the file or a buffer, and the last part of a block is written through the cache
+// at the end; the descriptor is left as it was given.
+TEST(FdWriter, PastTheCacheTheFileHoldsTheSameBytes) {
+    std::mt19937 random(2028);
+    constexpr std::size_t buffer = 4 * 4096;
+    for (const std::size_t after : {0u, 1u, 4096u, 5000u, 3u * 4096u + 17u}) {
+        for (int trial = 0; trial < 8; ++trial) {
+            FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            const bool direct = takes_direct(file);
+            const int flags = ::fcntl(::fileno(file), F_GETFL);
+            fd_writer writer(::fileno(file), buffer, after);
+            std::string expected;
+            std::uniform_int_distribution<std::size_t> length(0, 3 * buffer + 3);
+            for (int piece = 0; piece < 30; ++piece) {
+                std::string text(length(random), '\0');
+                for (char& c : text) c = static_cast<char>('a' + random() % 26);
+                ASSERT_TRUE(writer.write(text.data(), text.size()));
+                expected += text;
+            }
+            ASSERT_TRUE(writer.flush());
+            EXPECT_EQ(::fcntl(::fileno(file), F_GETFL), flags);
+            if (direct) {
+                EXPECT_TRUE(writer.wrote_direct()) << "after " << after;
+            }
+            EXPECT_EQ(contents(file), expected) << "after " << after << ", trial " << trial;
+            std::fclose(file);
+        }
+    }
+}
+
+// A pipe is never switched (O_DIRECT would make it a pipe of packets), nor a buffer that
+// is not of whole blocks.
+TEST(FdWriter, OnlyARegularFileGoesPastTheCache) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        fd_writer writer(ends[1], 2 * 4096, 0);
+        const std::string text(3 * 4096 + 5, 'p');
+        ASSERT_TRUE(writer.write(text.data(), text.size()));
+        ASSERT_TRUE(writer.flush());
+        EXPECT_FALSE(writer.wrote_direct());
+        EXPECT_EQ(::fcntl(ends[1], F_GETFL) & O_DIRECT, 0);
+    }
+    ::close(ends[1]);
+    std::string got(4 * 4096, '\0');
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::read(ends[0], got.data() + total, got.size() - total)) > 0;) total += n;
+    EXPECT_EQ(total, 3u * 4096u + 5u);
+    ::close(ends[0]);
+
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    fd_writer odd(::fileno(file), 4096 + 512, 0);
+    const std::string text(5 * 4096, 'q');
+    ASSERT_TRUE(odd.write(text.data(), text.size()));
+    ASSERT_TRUE(odd.flush());
+    EXPECT_FALSE(odd.wrote_direct());
+    EXPECT_EQ(contents(file), text);
+    std::fclose(file);
 }
 
 TEST(FdWriter, AFailedWriteIsKept) {
