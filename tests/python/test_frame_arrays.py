@@ -100,13 +100,15 @@ def batch_file(frame, path):
     texts.to_csv(path, index=False)
 
 
-@pytest.mark.parametrize("seed", [1, 2])
-def test_a_random_sweep_gives_the_batch_figures_and_texts(tmp_path, seed):
+# One job takes its runs' cells from a thread that writes them ahead of it; four share the
+# runs and write their own.
+@pytest.mark.parametrize("seed,jobs", [(1, 4), (2, 4), (3, 1)])
+def test_a_random_sweep_gives_the_batch_figures_and_texts(tmp_path, seed, jobs):
     frame = random_rows(1500, seed)
     path = tmp_path / "sweep.csv"
     batch_file(frame, path)
     with pytest.warns(calvorin.CalvorinWarning):
-        result = calvorin.price_frame(frame, jobs=4)
+        result = calvorin.price_frame(frame, jobs=jobs)
     assert result["error"].isna().sum() > 100 and result["error"].notna().sum() > 10
     assert_same_bits(result, cli_batch(path))
 
