@@ -24,6 +24,21 @@ std::string contents(FILE* file) {
     return text;
 }
 
+// Writes `count` pieces of random letters, from empty to three buffers long (so that some
+// fill the buffer exactly, some overflow a partly filled one, some are whole buffers on
+// their own), each write expected to succeed, and returns them joined.
+std::string write_pieces(fd_writer& writer, std::mt19937& random, std::size_t buffer, int count) {
+    std::string expected;
+    std::uniform_int_distribution<std::size_t> length(0, 3 * buffer + 3);
+    for (int piece = 0; piece < count; ++piece) {
+        std::string text(length(random), '\0');
+        for (char& c : text) c = static_cast<char>('a' + random() % 26);
+        EXPECT_TRUE(writer.write(text.data(), text.size()));
+        expected += text;
+    }
+    return expected;
+}
+
 TEST(FdWriter, PiecesOfAnySizeComeOutWholeAndInOrder) {
     std::mt19937 random(2027);
     for (const std::size_t buffer : {0u, 1u, 7u, 64u, 4096u}) {
@@ -31,16 +46,7 @@ TEST(FdWriter, PiecesOfAnySizeComeOutWholeAndInOrder) {
             FILE* file = std::tmpfile();
             ASSERT_NE(file, nullptr);
             fd_writer writer(::fileno(file), buffer);
-            std::string expected;
-            // Pieces from empty to three buffers long, so that some fill the buffer exactly,
-            // some overflow a partly filled one, some are whole buffers on their own.
-            std::uniform_int_distribution<std::size_t> length(0, 3 * buffer + 3);
-            for (int piece = 0; piece < 50; ++piece) {
-                std::string text(length(random), '\0');
-                for (char& c : text) c = static_cast<char>('a' + random() % 26);
-                ASSERT_TRUE(writer.write(text.data(), text.size()));
-                expected += text;
-            }
+            const std::string expected = write_pieces(writer, random, buffer, 50);
             ASSERT_TRUE(writer.flush());
             EXPECT_EQ(contents(file), expected) << "buffer " << buffer << ", trial " << trial;
             std::fclose(file);
@@ -70,14 +76,7 @@ TEST(FdWriter, PastTheCacheTheFileHoldsTheSameBytes) {
             const bool direct = takes_direct(file);
             const int flags = ::fcntl(::fileno(file), F_GETFL);
             fd_writer writer(::fileno(file), buffer, after);
-            std::string expected;
-            std::uniform_int_distribution<std::size_t> length(0, 3 * buffer + 3);
-            for (int piece = 0; piece < 30; ++piece) {
-                std::string text(length(random), '\0');
-                for (char& c : text) c = static_cast<char>('a' + random() % 26);
-                ASSERT_TRUE(writer.write(text.data(), text.size()));
-                expected += text;
-            }
+            const std::string expected = write_pieces(writer, random, buffer, 30);
             ASSERT_TRUE(writer.flush());
             EXPECT_EQ(::fcntl(::fileno(file), F_GETFL), flags);
             if (direct) {
