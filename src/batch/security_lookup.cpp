@@ -55,12 +55,22 @@ int find_security(const std::string& text) {
     return -1;
 }
 
+// Whether `name` begins with `text` (three letters at least), ignoring case.
+bool begins_with(std::string_view name, std::string_view text) {
+    return text.size() >= 3 && name.size() > text.size() &&
+           same_ignoring_case(name.substr(0, text.size()), text);
+}
+
 std::string unknown_security(std::string_view text) {
     // Each security by the nearest of its names, menu item and aliases; near is a third of
-    // the text's letters changed at most (two for a short text).
+    // the text's letters changed at most (two for a short text). A name the text begins
+    // ("Corporate", "treasury z") is nearer than any.
     std::size_t distance[security_count];
     for (int i = 0; i < security_count; ++i)
-        distance[i] = std::min(edit_distance(text, securities[i].name), edit_distance(text, securities[i].menu_item));
+        distance[i] = begins_with(securities[i].name, text) || begins_with(securities[i].menu_item, text)
+                          ? 0
+                          : std::min(edit_distance(text, securities[i].name),
+                                     edit_distance(text, securities[i].menu_item));
     for (const security_alias& alias : security_aliases)
         distance[alias.security] = std::min(distance[alias.security], edit_distance(text, alias.name));
     const std::size_t near = std::max<std::size_t>(2, text.size() / 3);
@@ -70,7 +80,7 @@ std::string unknown_security(std::string_view text) {
     std::stable_sort(nearest.begin(), nearest.end(),
                      [&](int a, int b) { return distance[a] < distance[b]; });
     if (nearest.empty()) return "unknown security: " + shown(text);
-    if (nearest.size() > 3) nearest.resize(3);
+    if (nearest.size() > 4) nearest.resize(4);   // a family has four at most
     std::string message = "unknown security '" + shown(text) + "'; did you mean ";
     for (std::size_t k = 0; k < nearest.size(); ++k) {
         if (k != 0) message += k + 1 == nearest.size() ? " or " : ", ";

@@ -469,6 +469,10 @@ TEST(FindSecurity, MarketNamesAndNearNames) {
         {"Agency Zeros", "unknown security 'Agency Zeros'; did you mean 'Agency Zero Coupon'?"},
         {"Tresury Bil", "unknown security 'Tresury Bil'; did you mean 'Treasury Bill'?"},
         {"Moon Bond", "unknown security: Moon Bond"},
+        {"corporate", "unknown security 'corporate'; did you mean 'Corporate Coupon', 'Corporate "
+                      "Zero Coupon' or 'Corporate Stepped Coupon'?"},
+        {"Treasury Z", "unknown security 'Treasury Z'; did you mean 'Treasury Zero Coupon'?"},
+        {"Co", "unknown security: Co"},
     };
     for (const row& r : rows) EXPECT_EQ(unknown_security(r.text), r.message);
     calc_state s;
