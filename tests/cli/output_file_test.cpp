@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -54,12 +56,22 @@ TEST(FdWriter, PiecesOfAnySizeComeOutWholeAndInOrder) {
     }
 }
 
-// Whether the file system of `file` takes writes past the page cache.
-bool takes_direct(FILE* file) {
-    const int flags = ::fcntl(::fileno(file), F_GETFL);
-    if (flags < 0 || ::fcntl(::fileno(file), F_SETFL, flags | O_DIRECT) != 0) return false;
-    ::fcntl(::fileno(file), F_SETFL, flags);
-    return true;
+// Whether the file system of the temporary files takes a write past the page cache: one
+// aligned block written into a file of its own.
+bool takes_direct() {
+    FILE* probe = std::tmpfile();
+    if (probe == nullptr) return false;
+    const int fd = ::fileno(probe);
+    const int flags = ::fcntl(fd, F_GETFL);
+    void* block = std::aligned_alloc(4096, 4096);
+    bool taken = false;
+    if (block != nullptr && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
+        std::memset(block, 'd', 4096);
+        taken = ::write(fd, block, 4096) == 4096;
+    }
+    std::free(block);
+    std::fclose(probe);
+    return taken;
 }
 
 // Past its threshold a writer into a regular file writes whole buffers past the page cache:
@@ -69,11 +81,11 @@ bool takes_direct(FILE* file) {
 TEST(FdWriter, PastTheCacheTheFileHoldsTheSameBytes) {
     std::mt19937 random(2028);
     constexpr std::size_t buffer = 4 * 4096;
+    const bool direct = takes_direct();
     for (const std::size_t after : {0u, 1u, 4096u, 5000u, 3u * 4096u + 17u}) {
         for (int trial = 0; trial < 8; ++trial) {
             FILE* file = std::tmpfile();
             ASSERT_NE(file, nullptr);
-            const bool direct = takes_direct(file);
             const int flags = ::fcntl(::fileno(file), F_GETFL);
             fd_writer writer(::fileno(file), buffer, after);
             const std::string expected = write_pieces(writer, random, buffer, 30);
