@@ -15,6 +15,7 @@
 
 #include "batch/batch.h"
 #include "batch/messages.h"
+#include "cli/fd_writer.h"
 
 namespace {
 

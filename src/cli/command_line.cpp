@@ -16,6 +16,7 @@
 #include "batch/messages.h"
 #include "batch/request.h"
 #include "cli/batch_command.h"
+#include "cli/fd_writer.h"
 #include "cli/help.h"
 #include "cli/listings.h"
 #include "cli/output_file.h"

@@ -9,12 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <new>
 
 #include "batch/messages.h"
 
@@ -129,141 +127,6 @@ standard_streams standard_streams::guard() {
         if (fd == 1) streams.output_closed = true;
     }
     return streams;
-}
-
-namespace {
-
-// What a write past the page cache is aligned to, in memory, in the file and in size: a
-// page, which covers the logical blocks of the devices in use.
-constexpr std::size_t direct_block = 4096;
-
-}  // namespace
-
-fd_writer::fd_writer(int fd, std::size_t buffer_size, std::uint64_t direct_after)
-    : fd_(fd), size_(buffer_size), direct_after_(direct_after) {
-    if (buffer_size != 0) {
-        const std::size_t room = (buffer_size + direct_block - 1) / direct_block * direct_block;
-        buffer_.reset(static_cast<char*>(std::aligned_alloc(direct_block, room)));
-        if (!buffer_) throw std::bad_alloc();
-    }
-    // Only whole blocks go past the cache, and only into a regular file (a pipe would take
-    // O_DIRECT for its packet mode).
-    struct stat info {};
-    off_t at = -1;
-    if (direct_after_ == never || buffer_size < 2 * direct_block ||
-        buffer_size % direct_block != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        (at = ::lseek(fd, 0, SEEK_CUR)) < 0)
-        direct_after_ = never;
-    else
-        offset_ = static_cast<std::uint64_t>(at);
-}
-
-bool fd_writer::write_out(const char* data, std::size_t size) {
-    if (error_ != 0) return false;
-    while (size > 0) {
-        const ssize_t done = ::write(fd_, data, size);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset_ += static_cast<std::uint64_t>(done);
-    }
-    return true;
-}
-
-void fd_writer::stay_cached() {
-    direct_after_ = never;
-    if (!direct_) return;
-    direct_ = false;
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
-}
-
-bool fd_writer::write_direct(std::size_t size) {
-    const char* data = buffer_.get();
-    while (size > 0) {
-        const ssize_t done = ::write(fd_, data, size);
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0 && errno != EINVAL) {
-            error_ = errno;
-            return false;
-        }
-        if (done <= 0 || static_cast<std::size_t>(done) % direct_block != 0) {
-            // Refused after all, or cut short inside a block: the rest through the cache.
-            const std::size_t written = done > 0 ? static_cast<std::size_t>(done) : 0;
-            offset_ += written;
-            stay_cached();
-            return write_out(data + written, size - written);
-        }
-        wrote_direct_ = true;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-        offset_ += static_cast<std::uint64_t>(done);
-    }
-    return true;
-}
-
-bool fd_writer::write_whole() {
-    if (direct_) {
-        used_ = 0;
-        return write_direct(size_);
-    }
-    // The first full buffer: through the cache up to a whole block of the file, then the
-    // file past it if its file system takes that; the rest stays in the buffer, moved to
-    // its start.
-    const std::size_t head = (direct_block - offset_ % direct_block) % direct_block;
-    if (!write_out(buffer_.get(), head)) return false;
-    const int flags = ::fcntl(fd_, F_GETFL);
-    direct_ = flags >= 0 && ::fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0;
-    if (!direct_) stay_cached();
-    std::memmove(buffer_.get(), buffer_.get() + head, size_ - head);
-    used_ = size_ - head;
-    return true;
-}
-
-bool fd_writer::write(const char* data, std::size_t size) {
-    if (error_ != 0) return false;
-    if (size == 0) return true;   // an empty piece may come without memory behind it
-    if (!whole_buffers()) {
-        if (used_ + size > size_) {
-            if (!spill()) return false;
-            if (size >= size_) return write_out(data, size);
-        }
-        if (!whole_buffers() || used_ + size < size_) {
-            std::memcpy(buffer_.get() + used_, data, size);
-            used_ += size;
-            return true;
-        }
-    }
-    // Whole buffers only, whatever the pieces.
-    while (size > 0) {
-        const std::size_t part = std::min(size, size_ - used_);
-        std::memcpy(buffer_.get() + used_, data, part);
-        used_ += part;
-        data += part;
-        size -= part;
-        if (used_ == size_ && !(whole_buffers() ? write_whole() : spill())) return false;
-    }
-    return true;
-}
-
-bool fd_writer::spill() {
-    const std::size_t used = used_;
-    used_ = 0;
-    return write_out(buffer_.get(), used);
-}
-
-bool fd_writer::flush() {
-    const std::size_t used = used_;
-    used_ = 0;
-    // The whole blocks past the cache, the rest through it.
-    const std::size_t blocks = direct_ ? used / direct_block * direct_block : 0;
-    if (blocks != 0 && !write_direct(blocks)) return false;
-    stay_cached();
-    return write_out(buffer_.get() + blocks, used - blocks);
 }
 
 output_file::~output_file() { discard(); }

@@ -2,56 +2,13 @@
 // or a temporary file beside the target (unnamed where the file system allows it), put in
 // its place only when the output is complete.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 // Which of the standard descriptors were closed when the program started (they are then
 // opened on /dev/null, so that no file the program opens takes their place).
 struct standard_streams {
     bool input_closed = false, output_closed = false;
     static standard_streams guard();
-};
-
-// Writes through a buffer of its own to a descriptor, keeping the error of a failed write.
-// Past `direct_after` bytes of a regular file, the rest goes past the page cache (O_DIRECT)
-// in whole buffers, where the file system allows it: a result file of gigabytes then costs
-// the system little more than a device's transfer, and does not push other files out of
-// the cache, while a small one is written and kept in the cache as any file. The last part
-// of a buffer, and everything where the file system refuses, goes through the cache.
-class fd_writer {
-public:
-    static constexpr std::uint64_t never = UINT64_MAX;
-    explicit fd_writer(int fd, std::size_t buffer_size = 1 << 20,
-                       std::uint64_t direct_after = never);
-    bool write(const char* data, std::size_t size);
-    // Writes out what the buffer holds; the writer goes through the cache after it.
-    bool flush();
-    int error() const { return error_; }   // errno of the first failed write, or 0
-    // Whether some of the bytes went past the page cache.
-    bool wrote_direct() const { return wrote_direct_; }
-
-private:
-    bool whole_buffers() const { return direct_after_ != never && offset_ >= direct_after_; }
-    bool write_out(const char* data, std::size_t size);
-    bool spill();                          // the buffer, through the cache
-    bool write_whole();                    // the full buffer
-    bool write_direct(std::size_t size);   // the buffer's first `size` bytes, whole blocks
-    void stay_cached();
-    struct release {
-        void operator()(char* p) const { std::free(p); }
-    };
-    int fd_;
-    std::unique_ptr<char, release> buffer_;
-    std::size_t size_ = 0;
-    std::size_t used_ = 0;
-    std::uint64_t offset_ = 0;   // where the next write goes in the file
-    std::uint64_t direct_after_;
-    bool direct_ = false, wrote_direct_ = false;
-    int error_ = 0;
 };
 
 // The output of a run. A regular target (or one that does not exist yet) is written to a

@@ -1,10 +1,11 @@
 // The output's buffered writer: any pieces, of any sizes against its buffer, come out whole
-// and in order.
-#include "cli/output_file.h"
+// and in order, through the page cache or past it.
+#include "cli/fd_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,6 +129,32 @@ TEST(FdWriter, OnlyARegularFileGoesPastTheCache) {
     ASSERT_TRUE(odd.flush());
     EXPECT_FALSE(odd.wrote_direct());
     EXPECT_EQ(contents(file), text);
+    std::fclose(file);
+}
+
+// A write that fails on the writer's own thread (here the file grows past the process's
+// limit) fails the writes after it and the flush, with its error.
+TEST(FdWriter, AWriteThatFailsBehindFailsTheWriter) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = 40 * 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool written = true;
+    {
+        fd_writer writer(::fileno(file), 4 * 4096, 0);
+        const std::string text(4096 + 7, 'f');
+        for (int piece = 0; piece < 100 && written; ++piece)
+            written = writer.write(text.data(), text.size());
+        if (written) written = writer.flush();
+        EXPECT_EQ(writer.error(), EFBIG);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(written);
     std::fclose(file);
 }
 
